@@ -1,0 +1,295 @@
+"""The downhill scene played by the real festling.exe over the known desktop:
+the title card, the ride, each board of the signpost, the message on the
+drift, and the card opened by a right click or, once the message is shown,
+by a left click. Pixels on screen are compared with the pictures the program
+carries; screenshots of each stage are kept as artifacts."""
+import os
+import struct
+import time
+import unittest
+import zlib
+
+from festling_e2e import SCREEN_W, Session, EXE, main, pattern_pixel, wait_until
+
+SOURCE_DIR = os.environ.get("FESTLING_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+WM_COMMAND, IDCANCEL = 0x111, 2
+STAGE_W, STAGE_H = 640, 480
+
+
+class Picture:
+    """The first image of a FIG file as rows of RGB, cut into equal frames."""
+
+    def __init__(self, fig_id, frame_w, frame_h):
+        with open(os.path.join(SOURCE_DIR, "resources", "generated", "fig%d.fig" % fig_id), "rb") as f:
+            data = f.read()
+        assert data[:4] == b"FIG1", "fig%d is not a FIG file" % fig_id
+        palette_size = struct.unpack_from("<I", data, 14)[0]
+        table = zlib.decompress(data[18:18 + palette_size])
+        colours = [(table[i * 4 + 2], table[i * 4 + 1], table[i * 4]) for i in range(256)]
+        at = 18 + palette_size
+        width, height = struct.unpack_from("<hh", data, at)
+        size = struct.unpack_from("<I", data, at + 10)[0]
+        pixels = zlib.decompress(data[at + 24:at + 24 + size])
+        row_bytes = (width + 3) & ~3
+        # Rows are stored bottom-up.
+        self.rows = [[colours[pixels[(height - 1 - y) * row_bytes + x]] for x in range(width)]
+                     for y in range(height)]
+        self.width, self.height = width, height
+        self.frame_w, self.frame_h = frame_w, frame_h
+        self.columns = width // frame_w
+        self.frames = self.columns * (height // frame_h)
+        self.key = self.rows[0][0]
+
+    def pixel(self, frame, x, y):
+        fx = (frame % self.columns) * self.frame_w
+        fy = (frame // self.columns) * self.frame_h
+        return self.rows[fy + y][fx + x]
+
+    def match(self, screen, left, top, opaque=False, skip=lambda x, y: False, step=2):
+        """The best share, over all frames, of the picture's pixels found on
+        screen at (left, top). Transparent pixels (the key colour) and pixels
+        that skip names do not count."""
+        best = 0.0
+        for frame in range(self.frames):
+            seen = same = 0
+            for y in range(0, self.frame_h, step):
+                for x in range(0, self.frame_w, step):
+                    colour = self.pixel(frame, x, y)
+                    if (not opaque and colour == self.key) or skip(x, y):
+                        continue
+                    sx, sy = left + x, top + y
+                    if not (0 <= sx < screen.width and 0 <= sy < screen.height):
+                        continue
+                    seen += 1
+                    same += screen.pixel(sx, sy) == colour
+            if seen:
+                best = max(best, same / seen)
+        return best
+
+
+class Show:
+    """One run of the program with the stage geometry found on screen."""
+
+    def __init__(self, session):
+        self.s = session
+        self.proc = session.start(EXE)
+        assert session.probe("wait", "trail", "Festling", "30000") == 0, "no main window"
+        self.stage_x = self.stage_y = None
+
+    def sprite_windows(self):
+        out = self.s.probe_output("visible", "CHscamper")
+        return [tuple(int(v) for v in line.split()) for line in out.splitlines() if len(line.split()) == 4]
+
+    def card_rect(self):
+        out = self.s.probe_output("visible", "#32770").split()
+        return tuple(int(v) for v in out[:4]) if len(out) >= 4 else None
+
+    def wait_for_window(self, width, height, timeout):
+        found = []
+
+        def look():
+            found[:] = [w for w in self.sprite_windows() if w[2:] == (width, height)]
+            return bool(found)
+
+        return found[0] if wait_until(look, timeout=timeout, interval=0.2) else None
+
+    def find_stage(self):
+        # The signpost stands still at stage (405, 4) in a window of its own
+        # whenever no tree passes behind it.
+        sign = self.wait_for_window(184, 198, timeout=30)
+        assert sign is not None, "the signpost never showed"
+        self.stage_x, self.stage_y = sign[0] - 405, sign[1] - 4
+
+    def at(self, x, y):
+        return self.stage_x + x, self.stage_y + y
+
+    def click_stage(self, x, y, button=1):
+        self.s.click(*self.at(x, y), button=button)
+
+    def wait_match(self, picture, x, y, name=None, share=0.9, timeout=20, **kw):
+        """Waits until the picture shows at stage (x, y); keeps the screenshot."""
+        best = [0.0]
+
+        def look():
+            screen = self.s.screenshot()
+            best[0] = picture.match(screen, *self.at(x, y), **kw)
+            if best[0] >= share and name:
+                screen.save_png(os.path.join(os.environ.get("FESTLING_ARTIFACTS", "/tmp"), name))
+            return best[0] >= share
+
+        return wait_until(look, timeout=timeout, interval=0.05), best[0]
+
+    def close_card(self):
+        assert self.s.probe("post", "#32770", "-", str(WM_COMMAND), str(IDCANCEL)) == 0, "no card to close"
+        return self.proc.wait(timeout=30)
+
+
+_PATTERN_ROWS = []
+
+
+def desktop_left_over(screen, keep):
+    """Pixels off the known desktop outside the rectangles (x, y, w, h) in keep."""
+    if not _PATTERN_ROWS:
+        for y in range(screen.height):
+            _PATTERN_ROWS.append(bytes(v for x in range(screen.width) for v in pattern_pixel(x, y)))
+    row_size = screen.width * 3
+    bad = []
+    for y in range(screen.height):
+        row = screen.data[y * row_size:(y + 1) * row_size]
+        if row == _PATTERN_ROWS[y]:
+            continue
+        for x in range(screen.width):
+            if row[x * 3:x * 3 + 3] == _PATTERN_ROWS[y][x * 3:x * 3 + 3]:
+                continue
+            if not any(rx <= x < rx + rw and ry <= y < ry + rh for rx, ry, rw, rh in keep):
+                bad.append((x, y))
+    return bad
+
+
+# Pixels of the sled that the upper lane's trees, passing above it, can reach.
+def near_upper_lane(left, top):
+    return lambda x, y: (left + x) - 2 * (top + y) > 40
+
+
+class DownhillShow(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.title = Picture(351, 282, 155)
+        cls.sign = Picture(301, 184, 198)
+        cls.ride = Picture(305, 160, 135)
+        cls.bear = Picture(300, 156, 181)
+        cls.boy = Picture(302, 78, 92)
+        cls.girl = Picture(306, 140, 174)
+        cls.hit = Picture(310, 160, 142)
+        cls.head = Picture(307, 141, 120)
+        cls.drift = Picture(350, 293, 130)
+
+    def test_whole_show_from_title_to_card(self):
+        with Session("downhill") as s:
+            s.show_desktop()
+            show = Show(s)
+
+            # The title card, centred on the usable screen, for five seconds.
+            card = show.wait_for_window(282, 155, timeout=30)
+            self.assertIsNotNone(card, "no title card")
+            self.assertEqual(card[0], (SCREEN_W - 282) // 2)
+            screen = s.screenshot(save_as="downhill-1-title.png")
+            self.assertGreaterEqual(self.title.match(screen, card[0], card[1], opaque=True), 0.98)
+            time.sleep(3)
+            self.assertIn(card, show.sprite_windows(), "the title card left before its five seconds")
+            self.assertTrue(wait_until(lambda: card not in show.sprite_windows(), timeout=30),
+                            "the title card stayed")
+
+            # The ride: the sled in the middle of the stage, the signpost above right.
+            show.find_stage()
+            self.assertEqual(show.stage_x, (SCREEN_W - STAGE_W) // 2)
+            self.assertLessEqual(abs(card[1] - (show.stage_y + STAGE_H // 2 - 155 // 2)), 1,
+                                 "the title card was not centred on the stage's screen")
+            ok, best = show.wait_match(self.ride, 250, 154, "downhill-2-ride.png",
+                                       skip=near_upper_lane(250, 154))
+            self.assertTrue(ok, "the sled is not at its place (best match %.2f)" % best)
+            ok, best = show.wait_match(self.sign, 405, 4)
+            self.assertTrue(ok, "the signpost is not at its place (best match %.2f)" % best)
+
+            # A left click before the message is only a click.
+            show.click_stage(330, 250)
+            self.assertNotEqual(s.probe("wait", "#32770", "-", "1500"), 0, "a left click opened the card")
+
+            # Board 1: the big tree brings the bear.
+            show.click_stage(527, 70)
+            ok, best = show.wait_match(self.bear, 254, 108, "downhill-3-bear.png", share=0.85,
+                                       skip=near_upper_lane(254, 108))
+            self.assertTrue(ok, "no bear on the sled (best match %.2f)" % best)
+            ok, best = show.wait_match(self.ride, 250, 154, skip=near_upper_lane(250, 154), timeout=30)
+            self.assertTrue(ok, "the bear never left")
+
+            # Board 2: the snowball fight.
+            show.click_stage(527, 101)
+
+            def both_in_place():
+                screen = s.screenshot()
+                return (self.boy.match(screen, *show.at(398, 139)) >= 0.9
+                        and self.girl.match(screen, *show.at(115, 258)) >= 0.9)
+
+            self.assertTrue(wait_until(both_in_place, timeout=20, interval=0.05), "the fight never stood in place")
+            s.screenshot(save_as="downhill-4-fight.png")
+            ok, best = show.wait_match(self.hit, 250, 147, "downhill-4-hit.png", share=0.85,
+                                       skip=near_upper_lane(250, 147))
+            self.assertTrue(ok, "no snowball hit the sled (best match %.2f)" % best)
+            time.sleep(4)
+            ok, best = show.wait_match(self.ride, 250, 154, skip=near_upper_lane(250, 154), timeout=30)
+            self.assertTrue(ok, "the sled did not ride on after the fight")
+
+            # Board 3: the snowman; its head lands on the sled.
+            show.click_stage(527, 132)
+            ok, best = show.wait_match(self.head, 253, 98, "downhill-5-head.png")
+            self.assertTrue(ok, "no snowman's head on the sled (best match %.2f)" % best)
+            ok, best = show.wait_match(self.ride, 250, 154, skip=near_upper_lane(250, 154), timeout=30)
+            self.assertTrue(ok, "the head never burst")
+
+            # Board 4: the drift stops the sled; the signpost is gone.
+            show.click_stage(527, 163)
+            legs = lambda x, y: 100 - 4 <= x < 188 + 4 and y < 13 + 4
+            ok, best = show.wait_match(self.drift, 247, 177, "downhill-6-drift.png", skip=legs)
+            self.assertTrue(ok, "the drift did not stop at the sled (best match %.2f)" % best)
+            self.assertLess(self.sign.match(s.screenshot(), *show.at(405, 4)), 0.5, "the signpost stayed")
+
+            # Then the message is written on it.
+            box_left, box_top = show.at(247 + 64, 177 + 43)
+
+            def message_written():
+                screen = s.screenshot()
+                dark = 0
+                for y in range(0, 67):
+                    for x in range(0, 155):
+                        r, g, b = screen.pixel(box_left + x, box_top + y)
+                        drawn = self.drift.pixel(0, 64 + x, 43 + y)
+                        dark += r + g + b < 200 and (r, g, b) != drawn
+                return dark >= 30
+
+            self.assertTrue(wait_until(message_written, timeout=20, interval=0.2), "no message on the drift")
+            s.screenshot(save_as="downhill-7-message.png")
+
+            # Everything has played and stands still: no sprite pixel is left
+            # outside the windows that show the sprites now.
+            def clean():
+                before = show.sprite_windows()
+                screen = s.screenshot()
+                keep = before + show.sprite_windows()
+                bad = desktop_left_over(screen, keep)
+                clean.last = (len(bad), bad[:5], keep)
+                return not bad
+
+            self.assertTrue(wait_until(clean, timeout=20, interval=0.5), "sprite pixels left: %r" % (clean.last,))
+
+            # A left click on the drift now opens the card.
+            show.click_stage(247 + 30, 177 + 100)
+            self.assertEqual(s.probe("wait", "#32770", "-", "15000"), 0, "the card did not open")
+            s.screenshot(save_as="downhill-8-card.png")
+            self.assertEqual(show.close_card(), 0)
+
+    def test_right_click_hides_the_scene_and_opens_the_card(self):
+        with Session("downhill-right") as s:
+            s.show_desktop()
+            show = Show(s)
+            card = show.wait_for_window(282, 155, timeout=30)
+            self.assertIsNotNone(card, "no title card")
+            s.click(card[0] + 141, card[1] + 77, button=3)
+            self.assertEqual(s.probe("wait", "#32770", "-", "15000"), 0, "the card did not open")
+            dialog = show.card_rect()
+            self.assertIsNotNone(dialog)
+
+            # The title card has vanished: outside the card only the desktop shows.
+            def only_desktop():
+                screen = s.screenshot()
+                only_desktop.last = desktop_left_over(screen, [dialog])
+                return not only_desktop.last
+
+            self.assertTrue(wait_until(only_desktop, timeout=10, interval=0.5),
+                            "the scene still shows: %r" % (only_desktop.last[:5],))
+            s.screenshot(save_as="downhill-9-right-click-card.png")
+            self.assertEqual(show.close_card(), 0)
+
+
+if __name__ == "__main__":
+    main()
