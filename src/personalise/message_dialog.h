@@ -2,10 +2,12 @@
 #pragma once
 #include <windows.h>
 
+#include "personalise/message_resource.h"
+
 enum {
     kMessageDialog = 109,
     kMessageEdit = 101,
-    kMessageSize = 256,   // bytes of the message buffer, NUL included
+    kMessageSize = kMessageLimit + 1,   // bytes of the message buffer, NUL included
 };
 
 // Runs dialog 109 modally. Returns the typed text in a 256-byte buffer from

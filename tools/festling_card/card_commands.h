@@ -1,0 +1,19 @@
+// The commands of festling-card. Each takes the whole command line (UTF-8,
+// the command's name at index 1) and returns the exit code.
+#pragma once
+#include <string>
+#include <vector>
+
+typedef std::vector<std::string> Arguments;
+
+int RunShow(const Arguments& arguments);
+int RunPersonalise(const Arguments& arguments);
+int RunBatch(const Arguments& arguments);
+
+extern const char kShowHelp[];
+extern const char kPersonaliseHelp[];
+extern const char kBatchHelp[];
+
+// Reads a message or template given inline or from a file ("-" for standard
+// input). A file's byte order mark and its final line end are left out.
+bool ReadMessageText(const std::string* inlineText, const std::string* path, std::string* text, std::string* fault);

@@ -1,0 +1,74 @@
+#include "card_program.h"
+
+#include <string.h>
+
+#include "card_files.h"
+#include "personalise/exe_writer.h"
+#include "personalise/message_resource.h"
+
+namespace {
+
+// Far above any Festling program; the reader takes 32-bit sizes.
+const uint32_t kLargestProgram = 64u << 20;
+
+} // namespace
+
+ProgramKind CCardProgram::Load(const std::string& path, std::string* fault)
+{
+    m_path = path;
+    m_image.ReleaseTree();
+    if (!ReadWholeFile(path, kLargestProgram, &m_bytes, fault))
+        return kProgramUnreadable;
+    if (m_bytes.size() < 2 || m_bytes[0] != 'M' || m_bytes[1] != 'Z') {
+        *fault = path + " is not a Windows program";
+        return kProgramNotWindows;
+    }
+    if (!m_image.Parse(m_bytes.data(), Size())) {
+        // The headers were read but name no resources: a program, not ours.
+        if (m_image.SectionCount() > 0 && m_image.DirectoryPointer(kResourceDirectoryIndex) == nullptr) {
+            *fault = path + " is not a Festling program: it carries no resources";
+            return kProgramOther;
+        }
+        *fault = path + " is damaged or not a 32-bit Windows program: its headers or resources cannot be read";
+        return kProgramDamaged;
+    }
+    if (Message(nullptr) == nullptr) {
+        *fault = path + " is not a Festling program: it carries no greeting message (MSGTEXT 101)";
+        return kProgramOther;
+    }
+    return kProgramFestling;
+}
+
+const uint8_t* CCardProgram::Message(uint32_t* size) const
+{
+    return m_image.FindResourceData(kMessageResourceType, IntegerKey(kMessageResourceName), size);
+}
+
+const char* CCardProgram::CopyFault() const
+{
+    if (m_image.HasWriterLayout())
+        return nullptr;
+    const char* placement = m_image.PlacementFault();
+    return placement != nullptr ? placement : "its resource directory is not laid out as the program's writer rebuilds it";
+}
+
+bool CCardProgram::WriteImage(CByteSink* sink, void* image)
+{
+    return WriteExecutable(static_cast<CPeImage*>(image), sink);
+}
+
+bool CCardProgram::WriteCopy(const std::string& path, const std::string& stored, std::string* fault)
+{
+    uint32_t size = static_cast<uint32_t>(stored.size());
+    m_image.ReplaceResourceData(kMessageResourceType, IntegerKey(kMessageResourceName),
+                                reinterpret_cast<const uint8_t*>(stored.data()), size);
+    // The reader gives no result; a replacement that did not take would
+    // write a copy with the message of the one before.
+    const CResData* message = m_image.root->FindData(kMessageResourceType, IntegerKey(kMessageResourceName));
+    if (message == nullptr || message->replacement == nullptr || message->current.Size != size ||
+        memcmp(message->replacement, stored.data(), size) != 0) {
+        *fault = "cannot write " + path + ": the message could not be put into the copy";
+        return false;
+    }
+    return ReplaceFileWith(path, m_path, WriteImage, &m_image, fault);
+}

@@ -1,0 +1,44 @@
+// A Festling program read into memory and opened with the program's own
+// executable reader; its copies are written by the program's own writer.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "personalise/exe_writer.h"
+#include "personalise/pe_image.h"
+
+enum ProgramKind {
+    kProgramUnreadable,     // the file cannot be read
+    kProgramNotWindows,     // no Windows program at all
+    kProgramDamaged,        // its headers or resource directory cannot be read
+    kProgramOther,          // a sound program without the greeting message
+    kProgramFestling,       // carries the greeting message
+};
+
+class CCardProgram {
+public:
+    // Reads and opens the file. Anything but kProgramFestling comes with a
+    // one-line *fault that names the file.
+    ProgramKind Load(const std::string& path, std::string* fault);
+
+    const CPeImage& Image() const { return m_image; }
+    const std::string& Path() const { return m_path; }
+    uint32_t Size() const { return static_cast<uint32_t>(m_bytes.size()); }
+    // The message as the file carries it.
+    const uint8_t* Message(uint32_t* size) const;
+    // Why the program's writer cannot write copies of this file, or null.
+    const char* CopyFault() const;
+
+    // Writes a copy that carries the message (in its stored form) at path,
+    // through a temporary file in its folder.
+    bool WriteCopy(const std::string& path, const std::string& stored, std::string* fault);
+
+private:
+    static bool WriteImage(CByteSink* sink, void* image);
+
+    std::string m_path;
+    std::vector<uint8_t> m_bytes;
+    CPeImage m_image;
+};

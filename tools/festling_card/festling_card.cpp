@@ -1,0 +1,81 @@
+// festling-card: personalised copies of a Festling program from the command
+// line, one at a time or one for every row of a list. The same sources build
+// for the build machine and as a Windows console program; both read and
+// write the executable with the program's own reader and writer.
+#include <stdio.h>
+#include <string.h>
+
+#include "card_commands.h"
+#include "card_console.h"
+#include "card_files.h"
+#include "card_report.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: festling-card COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Personalised copies of a Festling program: the greeting on the snowdrift\n"
+    "changed without starting the program.\n"
+    "\n"
+    "  show FILE.exe                        the message and resources it carries\n"
+    "  personalise FILE.exe -o OUT.exe --message TEXT\n"
+    "                                       one copy with a new message\n"
+    "  batch FILE.exe --list LIST.csv --template TEXT -o FOLDER\n"
+    "                                       one copy for every row of a list\n"
+    "\n"
+    "festling-card COMMAND --help describes a command. Text is UTF-8.\n"
+    "Exit status: 0 done, 1 bad input (a file, message or list that cannot be\n"
+    "used, or a copy that cannot be written), 2 a wrong command line.\n";
+
+struct Command {
+    const char* name;
+    int (*run)(const Arguments& arguments);
+    const char* help;
+};
+
+const Command kCommands[] = {
+    {"show", RunShow, kShowHelp},
+    {"personalise", RunPersonalise, kPersonaliseHelp},
+    {"batch", RunBatch, kBatchHelp},
+};
+
+const Command* FindCommand(const std::string& name)
+{
+    for (const Command& command : kCommands)
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+bool IsHelp(const std::string& word)
+{
+    return word == "--help" || word == "-h" || word == "help";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    UseUtf8Output();
+    RemoveTemporaryOnInterrupt();
+    Arguments arguments = CommandLineArguments(argc, argv);
+    if (arguments.size() < 2)
+        return ReportUsage(nullptr, "name a command: show, personalise or batch");
+    const std::string& word = arguments[1];
+    if (IsHelp(word)) {
+        if (arguments.size() > 2) {
+            const Command* command = FindCommand(arguments[2]);
+            if (command == nullptr)
+                return ReportUsage(nullptr, "there is no command '" + arguments[2] + "'");
+            fputs(command->help, stdout);
+        } else {
+            fputs(kHelp, stdout);
+        }
+        return kExitDone;
+    }
+    const Command* command = FindCommand(word);
+    if (command == nullptr)
+        return ReportUsage(nullptr, "there is no command '" + word + "'");
+    return command->run(arguments);
+}

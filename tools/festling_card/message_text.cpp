@@ -1,0 +1,188 @@
+#include "message_text.h"
+
+#include <stdio.h>
+
+#include "personalise/message_resource.h"
+
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page defines none.
+const uint16_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+const uint32_t kReplacementCharacter = 0xFFFD;
+
+// The byte for a code point, or -1 when Windows-1252 has none.
+int WindowsByte(uint32_t codePoint)
+{
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
+        return static_cast<int>(codePoint);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] != 0 && kHighControls[i] == codePoint)
+            return 0x80 + i;
+    return -1;
+}
+
+bool IsControl(uint32_t codePoint)
+{
+    return codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint < 0xA0);
+}
+
+std::string Position(unsigned line, unsigned column)
+{
+    char text[64];
+    snprintf(text, sizeof text, "line %u, column %u", line, column);
+    return text;
+}
+
+std::string CodePointName(uint32_t codePoint)
+{
+    char text[16];
+    snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
+    return text;
+}
+
+} // namespace
+
+void AppendUtf8(uint32_t codePoint, std::string* text)
+{
+    if (codePoint < 0x80) {
+        text->push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        text->push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        text->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        text->push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        text->push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        text->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        text->push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        text->push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        text->push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        text->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+bool NextCodePoint(const std::string& text, size_t* at, uint32_t* codePoint)
+{
+    const uint8_t lead = static_cast<uint8_t>(text[*at]);
+    size_t start = *at;
+    *at += 1;
+    if (lead < 0x80) {
+        *codePoint = lead;
+        return true;
+    }
+    int more;
+    uint32_t value, lowest;
+    if ((lead & 0xE0) == 0xC0) {
+        more = 1, value = lead & 0x1F, lowest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2, value = lead & 0x0F, lowest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        more = 3, value = lead & 0x07, lowest = 0x10000;
+    } else {
+        return false;
+    }
+    if (text.size() - start < static_cast<size_t>(more) + 1)
+        return false;
+    for (int i = 1; i <= more; ++i) {
+        uint8_t next = static_cast<uint8_t>(text[start + i]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        value = (value << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are not UTF-8.
+    if (value < lowest || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+        return false;
+    *at = start + 1 + more;
+    *codePoint = value;
+    return true;
+}
+
+bool EncodeMessage(const std::string& text, std::string* stored, std::string* fault)
+{
+    stored->clear();
+    unsigned line = 1, column = 1;
+    // Where the message first passed the limit, kept while the rest is
+    // counted so that the fault can give the whole length.
+    std::string overflowAt;
+    size_t length = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t start = at;
+        uint32_t codePoint;
+        if (!NextCodePoint(text, &at, &codePoint)) {
+            if (overflowAt.empty()) {
+                *fault = "byte " + std::to_string(start + 1) + " of the message (" + Position(line, column) +
+                         ") is not UTF-8 text";
+                return false;
+            }
+            length += 1;
+            continue;
+        }
+        size_t added;
+        if (codePoint == '\r' || codePoint == '\n') {
+            if (codePoint == '\r' && at < text.size() && text[at] == '\n')
+                at += 1;
+            if (overflowAt.empty())
+                stored->append("\r\n");
+            added = 2;
+        } else {
+            int byte = WindowsByte(codePoint);
+            if (overflowAt.empty() && IsControl(codePoint)) {
+                *fault = "the control character " + CodePointName(codePoint) + " at " + Position(line, column) +
+                         " of the message cannot be shown";
+                return false;
+            }
+            if (overflowAt.empty() && byte < 0) {
+                std::string shown;
+                AppendUtf8(codePoint, &shown);
+                *fault = "the character " + CodePointName(codePoint) + " '" + shown + "' at " +
+                         Position(line, column) + " of the message has no Windows-1252 form";
+                return false;
+            }
+            if (overflowAt.empty())
+                stored->push_back(static_cast<char>(byte));
+            added = 1;
+        }
+        length += added;
+        if (overflowAt.empty() && length > kMessageLimit)
+            overflowAt = Position(line, column);
+        if (added == 2)
+            line += 1, column = 1;
+        else
+            column += 1;
+    }
+    if (!overflowAt.empty()) {
+        *fault = "the message is " + std::to_string(length) + " characters long but the message dialog takes " +
+                 std::to_string(kMessageLimit) + " (a line break counts as two); it passes that at " + overflowAt;
+        return false;
+    }
+    if (stored->empty()) {
+        *fault = "the message is empty";
+        return false;
+    }
+    return true;
+}
+
+std::string DecodeMessage(const uint8_t* bytes, uint32_t size)
+{
+    std::string text;
+    for (uint32_t i = 0; i < size; ++i) {
+        uint8_t byte = bytes[i];
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+                i += 1;
+            text.push_back('\n');
+        } else if (byte >= 0x80 && byte < 0xA0) {
+            uint32_t codePoint = kHighControls[byte - 0x80];
+            AppendUtf8(codePoint != 0 ? codePoint : kReplacementCharacter, &text);
+        } else {
+            AppendUtf8(IsControl(byte) ? kReplacementCharacter : byte, &text);
+        }
+    }
+    return text;
+}

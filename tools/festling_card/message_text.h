@@ -1,0 +1,25 @@
+// The greeting message as the program stores it: Windows-1252 characters
+// with a carriage return and line feed for each line break, as the message
+// dialog hands them over, and no more than the dialog takes. The command line
+// speaks UTF-8; these convert between the two.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+
+// Converts UTF-8 text into the stored form. Any line end (LF, CR LF or a
+// lone CR) becomes CR LF. False, with *fault saying what and where ("line 2,
+// column 7"), for text that is not UTF-8, a character Windows-1252 cannot
+// hold, a control character, an empty message or one longer than the limit.
+bool EncodeMessage(const std::string& text, std::string* stored, std::string* fault);
+
+// The stored form as UTF-8 with LF line ends, for showing. Bytes that are no
+// character (undefined or control codes) show as U+FFFD.
+std::string DecodeMessage(const uint8_t* bytes, uint32_t size);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(uint32_t codePoint, std::string* text);
+
+// Reads the code point at text[*at], moving *at past it. False (and *at
+// moved by one byte) when the bytes there are not UTF-8.
+bool NextCodePoint(const std::string& text, size_t* at, uint32_t* codePoint);

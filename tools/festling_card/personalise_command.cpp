@@ -1,0 +1,114 @@
+// festling-card personalise FILE.exe -o OUT.exe (--message TEXT | --message-file PATH)
+#include <stdio.h>
+
+#include "card_commands.h"
+#include "card_files.h"
+#include "card_program.h"
+#include "card_report.h"
+#include "command_options.h"
+#include "message_text.h"
+#include "personalise/message_resource.h"
+
+const char kPersonaliseHelp[] =
+    "usage: festling-card personalise FILE.exe -o OUT.exe (--message TEXT | --message-file PATH)\n"
+    "       festling-card personalise FILE.exe --in-place (--message TEXT | --message-file PATH)\n"
+    "\n"
+    "Writes a copy of the Festling program FILE.exe that shows a new greeting\n"
+    "message on the snowdrift.\n"
+    "\n"
+    "  -o, --output OUT.exe     the copy to write; an existing file is replaced\n"
+    "                           only once the new copy is complete\n"
+    "  --in-place               write over FILE.exe itself (refused otherwise)\n"
+    "  --message TEXT           the message, UTF-8 text\n"
+    "  --message-file PATH      the message from a UTF-8 text file (- for standard\n"
+    "                           input); a byte order mark and the file's last\n"
+    "                           line end are left out\n"
+    "\n"
+    "The message is stored as the program's message dialog stores it: Windows-1252\n"
+    "characters, every line end as carriage return and line feed, at most 255\n"
+    "characters with a line break counting as two. A character Windows-1252\n"
+    "cannot hold, a control character or a longer message is refused with its\n"
+    "line and column, and nothing is written.\n"
+    "\n"
+    "Exit status: 0 when the copy was written; 1 when FILE.exe, the message or\n"
+    "the copy cannot be used or written; 2 for a wrong command line.\n";
+
+namespace {
+
+const OptionSpec kOptions[] = {
+    {"help", 'h', false},         {"output", 'o', true},        {"in-place", 0, false},
+    {"message", 0, true},         {"message-file", 0, true},
+};
+
+// Far more than any message; a larger file is surely the wrong one.
+const uint32_t kLargestMessageFile = 1u << 20;
+
+} // namespace
+
+bool ReadMessageText(const std::string* inlineText, const std::string* path, std::string* text, std::string* fault)
+{
+    if (inlineText != nullptr) {
+        *text = *inlineText;
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(*path, kLargestMessageFile, &bytes, fault))
+        return false;
+    text->assign(bytes.begin(), bytes.end());
+    if (text->compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text->erase(0, 3);
+    // Editors end a file with a line end that is no part of the message.
+    if (!text->empty() && text->back() == '\n')
+        text->pop_back();
+    if (!text->empty() && text->back() == '\r')
+        text->pop_back();
+    return true;
+}
+
+int RunPersonalise(const Arguments& arguments)
+{
+    CCommandOptions options(kOptions, sizeof kOptions / sizeof kOptions[0]);
+    std::string fault;
+    if (!options.Parse(arguments, 2, &fault))
+        return ReportUsage("personalise", fault);
+    if (options.Has("help")) {
+        fputs(kPersonaliseHelp, stdout);
+        return kExitDone;
+    }
+    if (options.Words().size() != 1)
+        return ReportUsage("personalise",
+                           options.Words().empty() ? "name the program to copy" : "personalise takes one program");
+    const std::string& input = options.Words()[0];
+    if (options.Has("message") == options.Has("message-file"))
+        return ReportUsage("personalise", "give the message with either --message or --message-file");
+    bool inPlace = options.Has("in-place");
+    if (!options.Has("output") && !inPlace)
+        return ReportUsage("personalise", "name the copy with -o OUT.exe, or write over " + input + " with --in-place");
+    std::string output = options.Has("output") ? options.Value("output") : input;
+    if (output.empty())
+        return ReportUsage("personalise", "-o needs a file name");
+    bool sameFile = !options.Has("output") || IsSameFile(output, input);
+    if (inPlace && !sameFile)
+        return ReportUsage("personalise", "--in-place writes over " + input + "; leave out -o " + output);
+    if (sameFile && !inPlace)
+        return ReportUsage("personalise", output + " is " + input + " itself; give --in-place to write over it");
+
+    std::string text, stored;
+    const std::string* inlineText = options.Has("message") ? &options.Value("message") : nullptr;
+    if (!ReadMessageText(inlineText, &options.Value("message-file"), &text, &fault) ||
+        !EncodeMessage(text, &stored, &fault))
+        return ReportFault(fault);
+
+    CCardProgram program;
+    if (program.Load(input, &fault) != kProgramFestling)
+        return ReportFault(fault);
+    if (const char* copyFault = program.CopyFault())
+        return ReportFault("cannot write copies of " + input + ": " + copyFault);
+    PathKind kind = KindOfPath(output);
+    if (kind == kPathFolder || kind == kPathOther)
+        return ReportFault("cannot write " + output + ": it is " + (kind == kPathFolder ? "a folder" : "no plain file"));
+    if (!program.WriteCopy(output, stored, &fault))
+        return ReportFault(fault);
+    printf("wrote %s with a message of %lu characters\n", output.c_str(), static_cast<unsigned long>(stored.size()));
+    return kExitDone;
+}

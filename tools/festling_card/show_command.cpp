@@ -1,0 +1,122 @@
+// festling-card show FILE.exe
+#include <stdio.h>
+
+#include "card_commands.h"
+#include "card_program.h"
+#include "card_report.h"
+#include "command_options.h"
+#include "message_text.h"
+#include "personalise/message_resource.h"
+
+const char kShowHelp[] =
+    "usage: festling-card show FILE.exe\n"
+    "\n"
+    "Prints the greeting message that a Festling program carries and its\n"
+    "resources (type, name, language and size in bytes), and whether\n"
+    "personalised copies can be written from it.\n"
+    "\n"
+    "Exit status: 0 for a Festling program; 1 when FILE.exe cannot be read, is\n"
+    "damaged or is not a Festling program (a sound program's resources are\n"
+    "still listed); 2 for a wrong command line.\n";
+
+namespace {
+
+const OptionSpec kOptions[] = {
+    {"help", 'h', false},
+};
+
+// The names of the system's own resource types.
+const char* StandardTypeName(uint32_t id)
+{
+    static const char* const names[] = {
+        nullptr,  "CURSOR",     "BITMAP",   "ICON",      "MENU",      "DIALOG",       "STRING",
+        "FONTDIR", "FONT",      "ACCELERATOR", "RCDATA", "MESSAGETABLE", "GROUP_CURSOR", nullptr,
+        "GROUP_ICON", nullptr,  "VERSION",  "DLGINCLUDE", nullptr,    "PLUGPLAY",     "VXD",
+        "ANICURSOR", "ANIICON", "HTML",     "MANIFEST",
+    };
+    return id < sizeof names / sizeof names[0] ? names[id] : nullptr;
+}
+
+std::string EntryName(const CResEntry* entry, bool isType)
+{
+    if (entry->IsNamed())
+        return entry->nameText != nullptr ? entry->nameText : "?";
+    uint32_t id = entry->name & 0xFFFF;
+    const char* standard = isType ? StandardTypeName(id) : nullptr;
+    return standard != nullptr ? standard : std::to_string(id);
+}
+
+void PrintResources(const CPeImage& image)
+{
+    printf("resources:\n");
+    printf("    %-14s %-14s %-9s %9s\n", "type", "name", "language", "size");
+    for (const CResEntry* type = image.root->entries; type != nullptr; type = type->next) {
+        if (type->subdirectory == nullptr)
+            continue;
+        for (const CResEntry* name = type->subdirectory->entries; name != nullptr; name = name->next) {
+            if (name->subdirectory == nullptr)
+                continue;
+            for (const CResEntry* language = name->subdirectory->entries; language != nullptr;
+                 language = language->next) {
+                if (language->data == nullptr)
+                    continue;
+                printf("    %-14s %-14s %-9s %9lu\n", EntryName(type, true).c_str(), EntryName(name, false).c_str(),
+                       EntryName(language, false).c_str(), static_cast<unsigned long>(language->data->onDisk.Size));
+            }
+        }
+    }
+}
+
+void PrintMessage(const CCardProgram& program)
+{
+    uint32_t size = 0;
+    const uint8_t* bytes = program.Message(&size);
+    printf("message, %lu of %lu characters:\n", static_cast<unsigned long>(size),
+           static_cast<unsigned long>(kMessageLimit));
+    std::string text = DecodeMessage(bytes, size);
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        printf("    %s\n", line.c_str());
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+int RunShow(const Arguments& arguments)
+{
+    CCommandOptions options(kOptions, sizeof kOptions / sizeof kOptions[0]);
+    std::string fault;
+    if (!options.Parse(arguments, 2, &fault))
+        return ReportUsage("show", fault);
+    if (options.Has("help")) {
+        fputs(kShowHelp, stdout);
+        return kExitDone;
+    }
+    if (options.Words().size() != 1)
+        return ReportUsage("show", options.Words().empty() ? "name the program to show" : "show takes one file");
+
+    CCardProgram program;
+    ProgramKind kind = program.Load(options.Words()[0], &fault);
+    if (kind == kProgramOther && program.Image().root != nullptr) {
+        printf("%s: a Windows program, %lu bytes, not a Festling program\n", program.Path().c_str(),
+               static_cast<unsigned long>(program.Size()));
+        PrintResources(program.Image());
+    }
+    if (kind != kProgramFestling)
+        return ReportFault(fault);
+
+    printf("%s: a Festling program, %lu bytes\n", program.Path().c_str(), static_cast<unsigned long>(program.Size()));
+    PrintMessage(program);
+    PrintResources(program.Image());
+    const char* copyFault = program.CopyFault();
+    if (copyFault == nullptr)
+        printf("personalised copies: can be written\n");
+    else
+        printf("personalised copies: cannot be written, %s\n", copyFault);
+    return kExitDone;
+}
