@@ -9,11 +9,14 @@ const char kFillPattern[] = "PADDINGPADDINGXX";
 
 namespace {
 
+// By position, an empty item before the item that shares its position.
 int CompareCurrentPosition(const void* a, const void* b)
 {
-    uint32_t x = (*static_cast<CResData* const*>(a))->current.OffsetToData;
-    uint32_t y = (*static_cast<CResData* const*>(b))->current.OffsetToData;
-    return x < y ? -1 : (x > y ? 1 : 0);
+    const ResDataRecord& x = (*static_cast<CResData* const*>(a))->current;
+    const ResDataRecord& y = (*static_cast<CResData* const*>(b))->current;
+    if (x.OffsetToData != y.OffsetToData)
+        return x.OffsetToData < y.OffsetToData ? -1 : 1;
+    return x.Size < y.Size ? -1 : (x.Size > y.Size ? 1 : 0);
 }
 
 bool PutTable(CByteSink* sink, const CResDirectory* table, uint32_t* written)
@@ -100,29 +103,29 @@ bool WriteExecutable(CPeImage* image, CByteSink* sink)
     if (content > 0x7FFF0000u)
         return false;
     uint32_t fileAlignment = image->OptionalField(kOptFileAlignment);
+    uint32_t sectionAlignment = image->OptionalField(kOptSectionAlignment);
     uint32_t pad = (fileAlignment - (static_cast<uint32_t>(content) & (fileAlignment - 1))) & (fileAlignment - 1);
+    uint32_t rawSize = static_cast<uint32_t>(content) + pad;
     PeSection resources = image->Section(image->ResourceSection());
+    // The section is the last of the image: the image ends with it.
+    uint64_t virtualSpan = (content + sectionAlignment - 1) / sectionAlignment * sectionAlignment;
+    uint64_t sizeOfImage = resources.VirtualAddress + virtualSpan;
+    if (sizeOfImage > 0xFFFFFFFFu)
+        return false;
     image->dataGrowth = static_cast<int32_t>(newDataTotal - image->storedDataTotal);
-    image->sectionGrowth = static_cast<int32_t>(content + pad - resources.SizeOfRawData);
+    image->sectionGrowth = static_cast<int32_t>(static_cast<int64_t>(rawSize) - resources.SizeOfRawData);
 
     // 1: DOS header and stub, PE signature, file header.
     bool ok = sink->Put(view, image->OptionalHeaderOffset());
 
-    // 2: the optional header with the new sizes.
+    // 2: the optional header. The sizes always follow the section's new
+    // length, whatever slack the old section had.
     uint8_t optional[kOptionalHeaderSize];
     memcpy(optional, view + image->OptionalHeaderOffset(), sizeof optional);
-    uint8_t* resourceSize = optional + kOptDataDirectories + 8 * kResourceDirectoryIndex + 4;
-    if (image->sectionGrowth != 0) {
-        uint32_t r = Read32(resourceSize);
-        uint32_t sectionAlignment = Read32(optional + kOptSectionAlignment);
-        uint32_t sizeOfImage = Read32(optional + kOptSizeOfImage) - AlignUp(r, sectionAlignment) +
-                               AlignUp(r + static_cast<uint32_t>(image->dataGrowth), sectionAlignment);
-        Write32(optional + kOptSizeOfImage, sizeOfImage);
-        Write32(optional + kOptSizeOfInitializedData, Read32(optional + kOptSizeOfInitializedData) +
-                                                          static_cast<uint32_t>(image->sectionGrowth));
-    }
-    if (image->dataGrowth != 0)
-        Write32(resourceSize, Read32(resourceSize) + static_cast<uint32_t>(image->dataGrowth));
+    Write32(optional + kOptDataDirectories + 8 * kResourceDirectoryIndex + 4, static_cast<uint32_t>(content));
+    Write32(optional + kOptSizeOfImage, static_cast<uint32_t>(sizeOfImage));
+    Write32(optional + kOptSizeOfInitializedData, Read32(optional + kOptSizeOfInitializedData) +
+                                                      static_cast<uint32_t>(image->sectionGrowth));
     ok = ok && sink->Put(optional, sizeof optional);
 
     // 3: the section table.
@@ -131,15 +134,12 @@ bool WriteExecutable(CPeImage* image, CByteSink* sink)
         PeSection section = image->Section(static_cast<int>(i));
         uint8_t header[kSectionHeaderSize];
         memcpy(header, view + section.headerOffset, sizeof header);
-        if (image->dataGrowth != 0) {
-            if (static_cast<int>(i) == image->ResourceSection()) {
-                Write32(header + kSecSizeOfRawData,
-                        section.SizeOfRawData + static_cast<uint32_t>(image->sectionGrowth));
-                Write32(header + kSecVirtualSize, section.VirtualSize + static_cast<uint32_t>(image->dataGrowth));
-            } else if (section.PointerToRawData > resources.PointerToRawData) {
-                Write32(header + kSecPointerToRawData,
-                        section.PointerToRawData + static_cast<uint32_t>(image->sectionGrowth));
-            }
+        if (static_cast<int>(i) == image->ResourceSection()) {
+            Write32(header + kSecSizeOfRawData, rawSize);
+            Write32(header + kSecVirtualSize, static_cast<uint32_t>(content));
+        } else if (section.PointerToRawData > resources.PointerToRawData) {
+            Write32(header + kSecPointerToRawData,
+                    section.PointerToRawData + static_cast<uint32_t>(image->sectionGrowth));
         }
         ok = sink->Put(header, sizeof header);
     }

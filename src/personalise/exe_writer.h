@@ -21,7 +21,10 @@ constexpr uint32_t kFillPatternSize = 16;
 bool PutFill(CByteSink* sink, uint32_t count);
 uint32_t AlignUp(uint32_t value, uint32_t alignment);
 
-// Writes the image with its current resource data. Stores dataGrowth and
-// sectionGrowth in the image. False when there is no sink, when the image is
-// not laid out as the writer rebuilds it, or when the sink failed.
+// Writes the image with its current resource data. The resource section's
+// sizes (raw and virtual), the resource directory size, SizeOfImage and
+// SizeOfInitializedData are set from the section's new length. Stores
+// dataGrowth and sectionGrowth in the image. False when there is no sink,
+// when the image is not laid out as the writer rebuilds it, when the new
+// image would not fit its 32-bit sizes, or when the sink failed.
 bool WriteExecutable(CPeImage* image, CByteSink* sink);

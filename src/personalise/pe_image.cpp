@@ -9,11 +9,16 @@
 
 namespace {
 
+// By position; an empty item before the item that shares its position, so
+// that the packing check sees them in the order they are laid out whatever
+// the sort does with equal keys.
 int CompareOnDiskPosition(const void* a, const void* b)
 {
-    uint32_t x = (*static_cast<CResData* const*>(a))->onDisk.OffsetToData;
-    uint32_t y = (*static_cast<CResData* const*>(b))->onDisk.OffsetToData;
-    return x < y ? -1 : (x > y ? 1 : 0);
+    const ResDataRecord& x = (*static_cast<CResData* const*>(a))->onDisk;
+    const ResDataRecord& y = (*static_cast<CResData* const*>(b))->onDisk;
+    if (x.OffsetToData != y.OffsetToData)
+        return x.OffsetToData < y.OffsetToData ? -1 : 1;
+    return x.Size < y.Size ? -1 : (x.Size > y.Size ? 1 : 0);
 }
 
 bool IsPowerOfTwo(uint32_t value)
@@ -58,6 +63,14 @@ bool CPeImage::ParseHeaders()
         return false;
     // Only the PE32 optional header with its 16 data directories is known.
     if (Read16(nt + 20) != kOptionalHeaderSize || Read16(nt + 24) != 0x10B)
+        return false;
+    // The alignments every loader accepts: a file alignment from 512 to 64 KB
+    // (larger ones would blow a copy up to gigabytes), a section alignment
+    // no smaller.
+    uint32_t fileAlignment = OptionalField(kOptFileAlignment);
+    uint32_t sectionAlignment = OptionalField(kOptSectionAlignment);
+    if (!IsPowerOfTwo(fileAlignment) || fileAlignment < kSmallestFileAlignment ||
+        fileAlignment > kLargestFileAlignment || !IsPowerOfTwo(sectionAlignment) || sectionAlignment < fileAlignment)
         return false;
     numberOfSections = Read16(nt + 6);
     uint64_t tableEnd = static_cast<uint64_t>(SectionTableOffset()) + kSectionHeaderSize * numberOfSections;
@@ -201,8 +214,6 @@ const char* CPeImage::PlacementFault() const
     // The writer writes nothing after the resource data; nothing may be there.
     if (static_cast<uint64_t>(resources.PointerToRawData) + resources.SizeOfRawData != viewSize)
         return "the file does not end with the resource section";
-    if (!IsPowerOfTwo(OptionalField(kOptFileAlignment)) || !IsPowerOfTwo(OptionalField(kOptSectionAlignment)))
-        return "the alignments are not powers of two";
     return nullptr;
 }
 

@@ -28,6 +28,8 @@ enum : uint32_t {
     kOptCheckSum = 64,
     kOptNumberOfRvaAndSizes = 92,
     kOptDataDirectories = 96,
+    kSmallestFileAlignment = 512,
+    kLargestFileAlignment = 65536,
     // Field offsets in a section header.
     kSecVirtualSize = 8,
     kSecVirtualAddress = 12,
@@ -42,7 +44,8 @@ public:
 
     // Reads the headers and the resource tree of the bytes, which must stay
     // valid while the image uses them. False for anything but a PE32 file
-    // with a sound resource directory.
+    // with a file alignment of 512 to 65536 bytes, a section alignment no
+    // smaller, and a sound resource directory.
     bool Parse(const uint8_t* bytes, uint32_t size);
     void ReleaseTree();
 
@@ -61,8 +64,8 @@ public:
     // then the data packed in order, each item padded to 8 bytes.
     bool HasWriterLayout() const;
     // Why the resource section is not placed as the writer rebuilds it (last
-    // in file and image, starting with the directory, nothing after it,
-    // power-of-two alignments), or null when it is.
+    // in file and image, starting with the directory, nothing after it), or
+    // null when it is.
     const char* PlacementFault() const;
 
     uint32_t OptionalHeaderOffset() const { return ntOffset + 24; }

@@ -205,19 +205,23 @@ bool CResDirectory::Replace(const char* type, const char* name, const uint8_t* b
     data->replacement = copy;
     data->current.Size = length;
     int32_t change = static_cast<int32_t>(RoundedSize(length)) - static_cast<int32_t>(before);
-    ShiftData(at, change);
+    // Everything from the old end on moves, an empty item that shares its
+    // position with the next one included; the replaced item stays put.
+    uint64_t oldEnd = static_cast<uint64_t>(at) + before;
+    if (oldEnd <= 0xFFFFFFFFu)
+        ShiftData(static_cast<uint32_t>(oldEnd), change, data);
     *rva = at;
     *growth = change;
     return true;
 }
 
-void CResDirectory::ShiftData(uint32_t rva, int32_t growth)
+void CResDirectory::ShiftData(uint32_t from, int32_t growth, const CResData* replaced)
 {
     for (CResEntry* entry = entries; entry != nullptr; entry = entry->next) {
-        if (entry->data != nullptr && entry->data->current.OffsetToData > rva)
+        if (entry->data != nullptr && entry->data != replaced && entry->data->current.OffsetToData >= from)
             entry->data->current.OffsetToData += static_cast<uint32_t>(growth);
         if (entry->subdirectory != nullptr)
-            entry->subdirectory->ShiftData(rva, growth);
+            entry->subdirectory->ShiftData(from, growth, replaced);
     }
 }
 

@@ -98,7 +98,8 @@ public:
     CResData* FindData(const char* type, const char* name) const;
     bool Replace(const char* type, const char* name, const uint8_t* bytes, uint32_t length, uint32_t* rva,
                  int32_t* growth);
-    void ShiftData(uint32_t rva, int32_t growth);
+    // Moves every data item at or after from, but the replaced one, by growth.
+    void ShiftData(uint32_t from, int32_t growth, const CResData* replaced);
     uint32_t SumRoundedSizes() const;
     uint32_t LowestDataRva() const;
     // Every data entry in tree order; the array is from the C heap. Returns

@@ -245,3 +245,135 @@ TEST(ExeWriter, RefusesAnImageItCannotRebuild)
     EXPECT_FALSE(WriteExecutable(&unopened, nullptr));
     EXPECT_TRUE(sink.written.empty());
 }
+
+namespace {
+
+struct Change {
+    const char* type;
+    const char* name;
+    std::string data;
+};
+
+Bytes WriteChanged(const Bytes& input, const std::vector<Change>& changes)
+{
+    CPeImage image;
+    EXPECT_TRUE(image.Parse(input.data(), static_cast<uint32_t>(input.size())));
+    for (const Change& c : changes)
+        image.ReplaceResourceData(c.type, c.name, reinterpret_cast<const uint8_t*>(c.data.data()),
+                                  static_cast<uint32_t>(c.data.size()));
+    CMemorySink sink;
+    EXPECT_TRUE(WriteExecutable(&image, &sink));
+    return sink.written;
+}
+
+std::string DataOf(const Bytes& file, const char* type, const char* name)
+{
+    CPeImage image;
+    if (!image.Parse(file.data(), static_cast<uint32_t>(file.size())))
+        return "<unreadable>";
+    uint32_t size = 0;
+    const uint8_t* data = image.FindResourceData(type, name, &size);
+    return data != nullptr ? std::string(reinterpret_cast<const char*>(data), size) : "<none>";
+}
+
+} // namespace
+
+// An empty item shares its position with the item after it; whichever of
+// the two grows, the other must not end up inside its bytes.
+TEST(ExeWriter, EmptyItemsMoveWithTheDataAfterTheReplacedOne)
+{
+    Bytes exe = FestlingExe();
+    CPeImage image;
+    ASSERT_TRUE(image.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
+    CResData** items;
+    uint32_t count;
+    ASSERT_TRUE(image.root->CollectData(&items, &count));
+    std::vector<CResData*> byPosition(items, items + count);
+    free(items);
+    std::sort(byPosition.begin(), byPosition.end(),
+              [](CResData* a, CResData* b) { return a->onDisk.OffsetToData < b->onDisk.OffsetToData; });
+    const CResData* message = image.root->FindData(Msg, MsgName);
+    size_t at = std::find(byPosition.begin(), byPosition.end(), message) - byPosition.begin();
+    ASSERT_TRUE(at > 0 && at + 1 < byPosition.size()) << "the message lies between two other items";
+
+    struct Case {
+        const char* what;
+        int emptied;            // which item is emptied first: the message (0), the one before or after it
+        std::string message;    // what the message then becomes
+    } cases[] = {
+        {"the empty message grows", 0, "Hello there"},
+        {"the message grows after an empty item before it", -1, std::string(50, 'g')},
+        {"the message grows before an empty item after it", 1, std::string(50, 'g')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* type;
+        const char* name;
+        ASSERT_TRUE(KeysOf(image, byPosition[at + c.emptied], &type, &name));
+        Bytes emptied = WriteChanged(exe, {{type, name, ""}});
+        ASSERT_EQ(DataOf(emptied, type, name), "");
+        Bytes grown = WriteChanged(emptied, {{Msg, MsgName, c.message}});
+        EXPECT_EQ(LoaderInconsistencies(grown), "");
+        // Every resource holds what it should: the new message, the emptied
+        // item nothing, everything else its own bytes.
+        for (const CResData* item : byPosition) {
+            const char* t;
+            const char* n;
+            ASSERT_TRUE(KeysOf(image, item, &t, &n));
+            std::string expected = item == message ? c.message
+                                   : item == byPosition[at + c.emptied] ? ""
+                                                                        : DataOf(exe, t, n);
+            EXPECT_EQ(DataOf(grown, t, n), expected) << "item at " << item->onDisk.OffsetToData;
+        }
+    }
+}
+
+// A resource section with more room than its content (a block of slack)
+// is written exactly as the same section without it: the raw and virtual
+// sizes, SizeOfImage and SizeOfInitializedData follow the new length even
+// when the data keeps its size.
+TEST(ExeWriter, SectionWithSlackIsWrittenAsTheSameSectionWithout)
+{
+    Bytes exe = FestlingExe();
+    CPeImage image;
+    ASSERT_TRUE(image.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
+    PeSection section = image.Section(image.ResourceSection());
+    uint32_t fileAlignment = image.OptionalField(kOptFileAlignment);
+    uint32_t sectionAlignment = image.OptionalField(kOptSectionAlignment);
+    uint32_t optional = image.OptionalHeaderOffset();
+    auto withSlack = [&](bool virtualToo) {
+        Bytes b = exe;
+        for (uint32_t i = 0; i < fileAlignment; ++i)
+            b.push_back(static_cast<uint8_t>(kFillPattern[i % kFillPatternSize]));
+        Write32(b.data() + section.headerOffset + kSecSizeOfRawData, section.SizeOfRawData + fileAlignment);
+        Write32(b.data() + optional + kOptSizeOfInitializedData,
+                Field(exe, optional + kOptSizeOfInitializedData) + fileAlignment);
+        if (virtualToo) {
+            uint32_t virtualSize = section.VirtualSize + fileAlignment;
+            Write32(b.data() + section.headerOffset + kSecVirtualSize, virtualSize);
+            Write32(b.data() + optional + kOptDataDirectories + 8 * kResourceDirectoryIndex + 4, virtualSize);
+            Write32(b.data() + optional + kOptSizeOfImage,
+                    AlignUp(section.VirtualAddress + virtualSize, sectionAlignment));
+        }
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"slack in the raw size", withSlack(false)},
+        {"slack in the raw and virtual sizes", withSlack(true)},
+    };
+    const std::vector<std::string> changes[] = {{}, {std::string(45, 'x')}, {std::string(50, 'y')}};
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& change : changes) {
+            SCOPED_TRACE(std::string(c.what) + ", message of " +
+                         (change.empty() ? std::string("42 (unchanged)") : std::to_string(change[0].size())));
+            Written fromSlack = WriteWith(c.file, change);
+            Written plain = WriteWith(exe, change);
+            EXPECT_EQ(LoaderInconsistencies(fromSlack.file), "");
+            EXPECT_EQ(fromSlack.file.size(), plain.file.size());
+            EXPECT_TRUE(fromSlack.file == plain.file);
+        }
+    }
+}

@@ -256,3 +256,37 @@ TEST(PeImage, DamagedFilesAreRefusedWithoutReadingOutOfBounds)
     CPeImage image;
     EXPECT_TRUE(image.Parse(whole.data(), whole.size()) && image.HasWriterLayout());
 }
+
+// A file alignment far beyond any loader's (one of 1 GB made a copy of a
+// gigabyte) or a section alignment below the file alignment is refused.
+TEST(PeImage, AlignmentsThatNoLoaderTakesAreRefused)
+{
+    Bytes exe = FestlingExe();
+    CPeImage original;
+    ASSERT_TRUE(original.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
+    uint32_t optional = original.OptionalHeaderOffset();
+    struct Case {
+        uint32_t fileAlignment;
+        uint32_t sectionAlignment;
+        bool taken;
+    } cases[] = {
+        {512, 4096, true},
+        {512, 512, true},
+        {65536, 65536, true},
+        {256, 4096, false},
+        {768, 4096, false},
+        {0x20000, 0x20000, false},
+        {0x40000000, 0x40000000, false},
+        {4096, 512, false},
+        {512, 0, false},
+        {512, 0x3000, false},
+    };
+    for (const Case& c : cases) {
+        Bytes file = exe;
+        Write32(file.data() + optional + kOptFileAlignment, c.fileAlignment);
+        Write32(file.data() + optional + kOptSectionAlignment, c.sectionAlignment);
+        CPeImage image;
+        EXPECT_EQ(image.Parse(file.data(), static_cast<uint32_t>(file.size())), c.taken)
+            << std::hex << c.fileAlignment << " " << c.sectionAlignment;
+    }
+}
