@@ -91,6 +91,11 @@ TEST(PackedDib, CutOrInconsistentFilesGiveNothing)
     std::vector<uint8_t> hugeColourCount = MakeBmp({16, 4, 24, 0x40000000, 0, 0, 192}, colours, BitsPattern);
     std::vector<uint8_t> longHeader = whole;
     longHeader[14] = 108; // a V4 header is not handled
+    // Row bytes times rows beyond 64 bits: the product once came out as 4.
+    std::vector<uint8_t> overflowingSize = MakeBmp({0x7FFFFFFF, 0x7FFFFFFF, 32, 0, 0, 0, 4}, colours, BitsPattern);
+    // Run-length bits of a picture of 4 GB, larger than the platform holds.
+    std::vector<uint8_t> hugeRunLength = MakeBmp({0x10000, 0x10000, 8, 16, 64, 16, 64}, colours, BitsPattern);
+    hugeRunLength[14 + 16] = BI_RLE8;
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -101,6 +106,8 @@ TEST(PackedDib, CutOrInconsistentFilesGiveNothing)
         {"bits offset past the end", offsetPastEnd},
         {"colour count beyond any table", hugeColourCount},
         {"longer info header", longHeader},
+        {"image size beyond 64 bits", overflowingSize},
+        {"run-length image beyond what the platform holds", hugeRunLength},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
