@@ -6,39 +6,19 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// "FIG1" read as one little-endian 32-bit value.
-constexpr uint32_t kFigMagic = 0x31474946;
+#include "graphics/fig_decoder.h"
 
 enum {
-    kFigHeaderSize = 18,
-    kFigRecordSize = 24,
-    kFigPaletteBytes = 1024,
     kFigSourceResource = 1,
     kFigSourceMemory = 2,
 };
 
-// Results of FigReadImage.
-enum {
-    kFigImageRead = 0,    // an image record was read (the bitmap may still be null)
-    kFigNoImages = 1,     // the file has no images
-    kFigNoReader = 2,     // the reader is null
-    kFigImageDamaged = 3, // the record or its pixel block runs past the end of the data
-};
-
-// One open FIG file. Allocated zeroed by the open operations, freed by FigClose.
-struct FigReader {
+// One open FIG file: its bytes and header (decoded by the byte side), where
+// they came from, and the palette made from its colour table. Allocated
+// zeroed by the open operations, freed by FigClose.
+struct FigReader : FigStream {
     int32_t sourceKind;     // kFigSourceResource or kFigSourceMemory
-    const uint8_t* start;   // first byte of the file
-    const uint8_t* position; // next byte to read
-    const uint8_t* end;     // one past the last byte; no read goes beyond it
     HGLOBAL resource;       // the loaded resource (resource kind only)
-    int16_t loopCount;
-    uint16_t imageCount;
-    uint16_t width;
-    uint16_t height;
-    uint16_t spare;
-    uint32_t paletteSize;   // bytes of the compressed palette block
-    uint8_t palette[kFigPaletteBytes]; // blue, green, red, 0 per entry
     HPALETTE paletteHandle; // built from the colour table at open; owned by the reader
 };
 
@@ -62,7 +42,3 @@ int FigReadImage(FigReader* reader, HBITMAP* bitmap, FigImageInfo** info);
 // Back to the first image; the palette handle stays the same.
 void FigRewind(FigReader* reader);
 void FigClose(FigReader* reader);
-
-// Inflates one complete zlib stream. 0 on success with *destLen the bytes
-// made; otherwise the zlib status, *destLen unchanged.
-int InflateBuffer(void* dest, unsigned long* destLen, const void* source, unsigned long sourceLen);
