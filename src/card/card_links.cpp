@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "card/area_code.h"
 #include "site_config.h"
 
 namespace {
@@ -50,22 +51,15 @@ void SetCardLinkAreas(int width, int height, const char* areaCode)
 
 void LoadAreaCode(HINSTANCE instance, char* code, int size)
 {
+    if (size <= 0)
+        return;
     snprintf(code, size, "x");
     HRSRC info = FindResourceA(instance, MAKEINTRESOURCEA(kAreaCodeResource), "CONFIG");
     HGLOBAL loaded = info ? LoadResource(instance, info) : nullptr;
     const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
     if (bytes == nullptr)
         return;
-    int length = static_cast<int>(SizeofResource(instance, info));
-    if (length > kCardUrlSize - 1)
-        length = kCardUrlSize - 1;
-    if (length > size - 1)
-        length = size - 1;
-    const char* end = static_cast<const char*>(memchr(bytes, '\0', length));
-    if (end != nullptr)
-        length = static_cast<int>(end - bytes);
-    memcpy(code, bytes, length);
-    code[length] = '\0';
+    CopyAreaCode(bytes, SizeofResource(instance, info), code, size < kCardUrlSize ? size : kCardUrlSize);
 }
 
 int FindCardLink(int x, int y)

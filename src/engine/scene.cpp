@@ -50,22 +50,6 @@ char* FolderNameFromPath(const char* sourcePath)
     return CopyText(kUnknownFolder, sizeof kUnknownFolder - 1);
 }
 
-void CopyMessageText(char* message, const char* data, size_t size)
-{
-    message[0] = '\0';
-    if (data == nullptr || size == 0)
-        return;
-    size_t length;
-    if (data[size - 1] == '\0')
-        length = strnlen(data, size);
-    else
-        length = size;
-    if (length > kMessageSize - 2)
-        length = kMessageSize - 2;
-    memcpy(message, data, length);
-    message[length] = '\0';
-}
-
 CScene::CScene(HINSTANCE module, HWND owner, void* callbackData, int tag)
     : m_module(module), m_callbackData(callbackData), m_tag(tag), m_screenWidth(0), m_screenHeight(0),
       m_owner(owner), m_callback(nullptr), m_sprites(nullptr), m_count(0), m_cardShown(0), m_capture(nullptr)

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "engine/message_text.h"
+
 class CSprite;
 
 // How a scene reports to the engine: (data, code, argument) -> integer.
@@ -19,7 +21,7 @@ enum {
 };
 
 enum {
-    kMessageSize = 257, // greeting text: at most 255 characters and the NUL
+    kMessageSize = kMessageTextSize, // greeting text: at most 255 characters and the NUL
     kStageNameSize = 35,
 };
 
@@ -85,6 +87,3 @@ void UsableScreenSize(int screenWidth, int screenHeight, const RECT* taskbar, in
 // folder, or null when no memory is left.
 char* FolderNameFromPath(const char* sourcePath);
 
-// Copies a greeting text resource of size bytes into message (kMessageSize
-// bytes): at most 255 characters, always NUL-terminated, line breaks kept.
-void CopyMessageText(char* message, const char* data, size_t size);
