@@ -24,8 +24,10 @@ ProgramKind CCardProgram::Load(const std::string& path, std::string* fault)
         return kProgramNotWindows;
     }
     if (!m_image.Parse(m_bytes.data(), Size())) {
-        // The headers were read but name no resources: a program, not ours.
-        if (m_image.SectionCount() > 0 && m_image.DirectoryPointer(kResourceDirectoryIndex) == nullptr) {
+        // The headers were read and name no resources: a program, not ours.
+        bool headersRead = m_image.SectionCount() > 0;
+        if (headersRead && (m_image.OptionalField(kOptNumberOfRvaAndSizes) <= kResourceDirectoryIndex ||
+                            m_image.OptionalField(kOptDataDirectories + 8 * kResourceDirectoryIndex) == 0)) {
             *fault = path + " is not a Festling program: it carries no resources";
             return kProgramOther;
         }
