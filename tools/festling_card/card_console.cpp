@@ -1,5 +1,7 @@
 #include "card_console.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 
 #ifdef _WIN32
@@ -35,10 +37,28 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv)
     return arguments;
 }
 
+#ifdef _WIN32
+namespace {
+
+// The console's own code page, given back when the program ends: the
+// console outlives the program.
+UINT g_consoleCodePage;
+
+void RestoreConsoleCodePage()
+{
+    SetConsoleOutputCP(g_consoleCodePage);
+}
+
+} // namespace
+#endif
+
 void UseUtf8Output()
 {
 #ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);
+    g_consoleCodePage = GetConsoleOutputCP();
+    // Zero when there is no console: nothing to change.
+    if (g_consoleCodePage != 0 && g_consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        atexit(RestoreConsoleCodePage);
 #endif
 }
 

@@ -10,7 +10,8 @@
 // form, so any character of a message or file name arrives whole).
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
-// Lets a Windows console show the UTF-8 output; nothing elsewhere.
+// Lets a Windows console show the UTF-8 output for as long as the program
+// runs; nothing elsewhere.
 void UseUtf8Output();
 
 bool IsTerminal(FILE* stream);
