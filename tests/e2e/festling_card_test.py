@@ -175,6 +175,11 @@ def message_of(length, line_break_at=None):
     return text
 
 
+# Every character Windows-1252 holds, printable ASCII first (five of its
+# bytes hold none).
+EVERY_CHARACTER = "".join(chr(c) for c in range(0x20, 0x7F)) + bytes(
+    b for b in range(0x80, 0x100) if b not in (0x81, 0x8D, 0x8F, 0x90, 0x9D)).decode("cp1252")
+
 LIST_COPIES = {
     "anna.exe": stored("Dear Anna,\nyour sled, red is on its way."),
     "Bjoern.EXE": stored("Dear Bj\u00f6rn,\nyour hat\nand scarf is on its way."),
@@ -202,6 +207,9 @@ CASES = [
     ("a line break counts as two characters",
      ["personalise", "festling.exe", "-o", "copy.exe", "--message", message_of(253, 100)], 0, None,
      "255 characters", {"copy.exe": stored(message_of(253, 100))}),
+    ("every character of Windows-1252 is stored as its byte",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", EVERY_CHARACTER], 0, None, "218 characters",
+     {"copy.exe": stored(EVERY_CHARACTER)}),
     ("a message may start with a dash and follow the output",
      ["personalise", "-o", "copy.exe", "--message=-- tea at five --", "festling.exe"], 0, None, "wrote",
      {"copy.exe": stored("-- tea at five --")}),
@@ -258,6 +266,9 @@ CASES = [
     ("a control character is refused",
      ["personalise", "festling.exe", "-o", "copy.exe", "--message", "ring\x07"], 1,
      r"the control character U\+0007 at line 1, column 5", "", {}),
+    ("a control character of Latin-1 is refused, though its byte is a Windows-1252 character",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "tea\u0085"], 1,
+     r"the control character U\+0085 at line 1, column 4", "", {}),
     ("an empty message is refused", ["personalise", "festling.exe", "-o", "copy.exe", "--message", ""], 1,
      r"the message is empty", "", {}),
     ("a missing message file is named",
