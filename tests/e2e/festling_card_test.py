@@ -166,6 +166,7 @@ def make_fixtures(folder):
     put("names.csv", "recipient,card\nAnna,f\u00fcr Anna\nBj\u00f6rn,bj\u00f6rn.exe\n")
     put("unclosed.csv", "name,file\nAnna,anna\n\"Bert,bert\n")
     put("nofile.csv", "name,copy\nAnna,anna\n")
+    put("twice.csv", "name,file,name,,\nAnna,anna,Anne,,\n")
 
 
 def message_of(length, line_break_at=None):
@@ -295,6 +296,9 @@ CASES = [
     ("a list without the name column writes nothing",
      ["batch", "festling.exe", "--list", "nofile.csv", "--template", "Hi", "-o", "cards"], 1,
      r"nofile\.csv has no column 'file' to name the copies", "", {}),
+    ("a list naming a column twice writes nothing",
+     ["batch", "festling.exe", "--list", "twice.csv", "--template", "Hi {name}", "-o", "cards"], 1,
+     r"twice\.csv names the column 'name' twice", "", {}),
     ("failed rows are each named and the others written",
      ["batch", "festling.exe", "--list", "mixed.csv", "--template", "Hello {name}!", "-o", "cards"], 1,
      r"^festling-card: mixed\.csv line 3 \(wang\.exe\): the character U\+738B .* at line 1, column 7 .*\n"

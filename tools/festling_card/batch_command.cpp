@@ -158,8 +158,9 @@ bool CBatch::ReadList(const std::string& nameColumn)
         return Refuse(m_listPath + " is empty: its first row must name the columns");
     for (const std::string& field : m_records[0].fields) {
         std::string column = Trimmed(field);
+        // Spreadsheets add unnamed columns at the end; only names must differ.
         for (const std::string& earlier : m_columns)
-            if (earlier == column)
+            if (!column.empty() && earlier == column)
                 return Refuse(m_listPath + " names the column '" + column + "' twice");
         m_columns.push_back(column);
     }
