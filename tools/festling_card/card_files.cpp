@@ -130,6 +130,160 @@ void OnInterrupt(int signalNumber)
 
 #endif
 
+// A new file in the folder of the file it is to replace, written and then
+// renamed over it. Known to the interrupt handler while it exists.
+class CSiblingFile {
+public:
+    CSiblingFile() : m_stream(nullptr) { m_name[0] = 0; }
+
+    // Makes the file with the permissions of permissionsFrom (where the
+    // system has them). False, with *fault, when it cannot be made.
+    bool Create(const std::string& folder, const std::string& permissionsFrom, std::string* fault);
+    FILE* Stream() const { return m_stream; }
+    // Flushes and closes the stream, first to the disk when asked; returns
+    // the errno of the first failure, or 0.
+    int Close(bool toDisk);
+    bool MoveOver(const std::string& path, std::string* fault);
+    // Closes and removes the file.
+    void Remove();
+
+private:
+    void Forget();
+
+    FILE* m_stream;
+#ifdef _WIN32
+    wchar_t m_name[MAX_PATH + 1];
+#else
+    char m_name[sizeof g_temporary];
+#endif
+};
+
+#ifdef _WIN32
+
+bool CSiblingFile::Create(const std::string& folder, const std::string& permissionsFrom, std::string* fault)
+{
+    // The system picks a unique name and makes the file.
+    if (GetTempFileNameW(Wide(folder).c_str(), L"fc", 0, m_name) == 0) {
+        m_name[0] = L'\0';
+        *fault = "cannot make a file in " + folder + ": " + LastErrorText();
+        return false;
+    }
+    wcscpy(g_temporary, m_name);
+    m_stream = _wfopen(m_name, L"wb");
+    if (m_stream == nullptr) {
+        *fault = "cannot make a file in " + folder + ": " + ErrnoText(errno);
+        Remove();
+        return false;
+    }
+    return true;
+}
+
+int CSiblingFile::Close(bool toDisk)
+{
+    int error = fflush(m_stream) == 0 ? 0 : errno;
+    if (error == 0 && toDisk && _commit(_fileno(m_stream)) != 0)
+        error = errno;
+    if (fclose(m_stream) != 0 && error == 0)
+        error = errno;
+    m_stream = nullptr;
+    return error;
+}
+
+bool CSiblingFile::MoveOver(const std::string& path, std::string* fault)
+{
+    if (!MoveFileExW(m_name, Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        *fault = "cannot put the new file in place of " + path + ": " + LastErrorText();
+        return false;
+    }
+    Forget();
+    return true;
+}
+
+void CSiblingFile::Remove()
+{
+    if (m_stream != nullptr)
+        fclose(m_stream);
+    m_stream = nullptr;
+    if (m_name[0] != L'\0')
+        DeleteFileW(m_name);
+    Forget();
+}
+
+void CSiblingFile::Forget()
+{
+    m_name[0] = L'\0';
+    g_temporary[0] = L'\0';
+}
+
+#else
+
+bool CSiblingFile::Create(const std::string& folder, const std::string& permissionsFrom, std::string* fault)
+{
+    std::string pattern = JoinPath(folder, ".festling-card-XXXXXX");
+    if (pattern.size() >= sizeof m_name) {
+        *fault = "cannot make a file in " + folder + ": the name is too long";
+        return false;
+    }
+    strcpy(m_name, pattern.c_str());
+    int descriptor = mkstemp(m_name);
+    if (descriptor < 0) {
+        m_name[0] = '\0';
+        *fault = "cannot make a file in " + folder + ": " + ErrnoText(errno);
+        return false;
+    }
+    strcpy(g_temporary, m_name);
+    struct stat model;
+    if (stat(permissionsFrom.c_str(), &model) == 0)
+        fchmod(descriptor, model.st_mode & 0777);
+    m_stream = fdopen(descriptor, "wb");
+    if (m_stream == nullptr) {
+        *fault = "cannot make a file in " + folder + ": " + ErrnoText(errno);
+        close(descriptor);
+        Remove();
+        return false;
+    }
+    return true;
+}
+
+int CSiblingFile::Close(bool toDisk)
+{
+    int error = fflush(m_stream) == 0 ? 0 : errno;
+    if (error == 0 && toDisk && fsync(fileno(m_stream)) != 0)
+        error = errno;
+    if (fclose(m_stream) != 0 && error == 0)
+        error = errno;
+    m_stream = nullptr;
+    return error;
+}
+
+bool CSiblingFile::MoveOver(const std::string& path, std::string* fault)
+{
+    if (rename(m_name, path.c_str()) != 0) {
+        *fault = "cannot put the new file in place of " + path + ": " + ErrnoText(errno);
+        return false;
+    }
+    Forget();
+    return true;
+}
+
+void CSiblingFile::Remove()
+{
+    if (m_stream != nullptr)
+        fclose(m_stream);
+    m_stream = nullptr;
+    if (m_name[0] != '\0')
+        unlink(m_name);
+    Forget();
+}
+
+void CSiblingFile::Forget()
+{
+    m_name[0] = '\0';
+    g_temporary[0] = '\0';
+}
+
+#endif
+
 } // namespace
 
 PathKind KindOfPath(const std::string& path)
@@ -255,100 +409,25 @@ void RemoveTemporaryOnInterrupt()
 bool ReplaceFileWith(const std::string& path, const std::string& modelPath, ContentWriter write, void* context,
                      std::string* fault)
 {
-    std::string folder = FolderOf(path);
     bool replacing = KindOfPath(path) != kPathMissing;
-#ifdef _WIN32
-    std::wstring target = Wide(path);
-    wchar_t temporary[MAX_PATH + 1];
-    // The system picks a unique name and makes the file.
-    if (GetTempFileNameW(Wide(folder).c_str(), L"fc", 0, temporary) == 0) {
-        *fault = "cannot make a file in " + folder + ": " + LastErrorText();
+    CSiblingFile file;
+    if (!file.Create(FolderOf(path), replacing ? path : modelPath, fault))
         return false;
-    }
-    wcscpy(g_temporary, temporary);
-    FILE* stream = _wfopen(temporary, L"wb");
-    if (stream == nullptr) {
-        *fault = "cannot write " + path + ": " + ErrnoText(errno);
-        DeleteFileW(temporary);
-        g_temporary[0] = L'\0';
-        return false;
-    }
-#else
-    std::string pattern = JoinPath(folder, ".festling-card-XXXXXX");
-    if (pattern.size() >= sizeof g_temporary) {
-        *fault = "cannot write " + path + ": the name is too long";
-        return false;
-    }
-    char temporary[sizeof g_temporary];
-    strcpy(temporary, pattern.c_str());
-    int descriptor = mkstemp(temporary);
-    if (descriptor < 0) {
-        *fault = "cannot make a file in " + folder + ": " + ErrnoText(errno);
-        return false;
-    }
-    strcpy(g_temporary, temporary);
-    struct stat model;
-    mode_t mode = 0666 & ~0022;
-    if (stat(replacing ? path.c_str() : modelPath.c_str(), &model) == 0)
-        mode = model.st_mode & 0777;
-    fchmod(descriptor, mode);
-    FILE* stream = fdopen(descriptor, "wb");
-    if (stream == nullptr) {
-        *fault = "cannot write " + path + ": " + ErrnoText(errno);
-        close(descriptor);
-        unlink(temporary);
-        g_temporary[0] = '\0';
-        return false;
-    }
-#endif
     static char buffer[1 << 16];
-    setvbuf(stream, buffer, _IOFBF, sizeof buffer);
-    CStreamSink sink(stream);
+    setvbuf(file.Stream(), buffer, _IOFBF, sizeof buffer);
+    CStreamSink sink(file.Stream());
     bool written = write(&sink, context);
-    int writeError = sink.Error();
-    bool flushed = fflush(stream) == 0;
-    if (written && !flushed)
-        writeError = errno;
     // A replaced file must not turn up empty after a crash of the system:
     // the new content reaches the disk before the rename.
-#ifdef _WIN32
-    bool synced = !replacing || _commit(_fileno(stream)) == 0;
-#else
-    bool synced = !replacing || fsync(fileno(stream)) == 0;
-#endif
-    if (written && flushed && !synced)
-        writeError = errno;
-    bool closed = fclose(stream) == 0;
-    if (written && flushed && synced && !closed)
-        writeError = errno;
-    bool complete = written && flushed && synced && closed;
-    if (complete) {
-#ifdef _WIN32
-        if (!MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            *fault = "cannot put the new file in place of " + path + ": " + LastErrorText();
-            complete = false;
-        }
-#else
-        if (rename(temporary, path.c_str()) != 0) {
-            *fault = "cannot put the new file in place of " + path + ": " + ErrnoText(errno);
-            complete = false;
-        }
-#endif
-    } else {
+    int error = file.Close(replacing);
+    if (written && error == 0 && file.MoveOver(path, fault))
+        return true;
+    if (!written || error != 0) {
+        if (sink.Error() != 0)
+            error = sink.Error();
         *fault = "cannot write " + path + ": " +
-                 (writeError != 0 ? ErrnoText(writeError) : std::string("the program's writer refused the copy"));
+                 (error != 0 ? ErrnoText(error) : std::string("the program's writer refused the copy"));
     }
-    if (!complete) {
-#ifdef _WIN32
-        DeleteFileW(temporary);
-#else
-        unlink(temporary);
-#endif
-    }
-#ifdef _WIN32
-    g_temporary[0] = L'\0';
-#else
-    g_temporary[0] = '\0';
-#endif
-    return complete;
+    file.Remove();
+    return false;
 }
