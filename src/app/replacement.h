@@ -10,13 +10,15 @@ enum ReplacementSwitch {
     kSwitchWithoutPath, // -1 or -2 with nothing after it: exit at once
 };
 
-// Finds a replacement switch at the start of any blank-separated word; *path
-// points into text at the path (taken whole, to the end of the line).
+// A switch is only the first word of the command line, written exactly -1
+// or -2, with the path after a blank: an ordinary argument never names a
+// file to overwrite or delete. *path points into text at the path (taken
+// whole, to the end of the line).
 ReplacementSwitch ScanReplacementSwitches(const char* text, const char** path);
 
-// Copies a replacement path for use, without the quotes a shell may have put
-// around it (a quote can never be part of a file name). False when it does
-// not fit in capacity bytes.
+// Copies a replacement path for use, without trailing blanks and without the
+// quotes a shell may have put around it (a quote can never be part of a file
+// name). False when it does not fit in capacity bytes.
 bool TakeReplacementPath(const char* path, char* out, int capacity);
 
 // Composes "\"program\" -step path" into a buffer of capacity bytes. Returns
@@ -28,8 +30,33 @@ bool ComposeStepCommand(char* command, int capacity, const char* program, int st
 bool ComposeDeleteCommand(char* command, int capacity, const char* target, const char* ownPath);
 
 // Non-zero: go on with a normal start. Zero: a replacement step ran (or was
-// abandoned) and the process exits.
+// refused or abandoned) and the process exits.
 int HandleReplacementSwitches(HINSTANCE module, char* commandLine);
+
+enum StepOutcome {
+    kStepDone,      // the file was copied or deleted
+    kStepRefused,   // nothing was touched, and waiting would not change that
+    kStepTimedOut,  // another process held the file for the whole time limit
+};
+
+// The copy step goes ahead only from the temporary copy the personalise
+// command wrote (a whole Festling program in the temporary folder) onto
+// another Festling program.
+bool CopyStepMayRun(const char* ownPath, const char* target, DWORD timeLimitMs);
+// The delete step: deletes path only when it is a Festling program.
+StepOutcome RunDeleteStep(const char* path, DWORD timeLimitMs);
+
+// True when path lies directly in the temporary folder.
+bool LiesInTemporaryFolder(const char* path);
+// True when the two names lead to the same file (letter case and short
+// names aside). Both must exist.
+bool IsSameFile(const char* first, const char* second);
+// True when the volume of target's folder has room for a file as large as
+// file; also true when the free space cannot be told.
+bool FolderHasRoomFor(const char* target, const char* file);
+
+// The message of every failed save: "Couldn't open file.", caption "Error".
+void ReportWriteFailure(HWND owner);
 
 // Makes a new unique empty file in the folder of target, so that a finished
 // copy can be renamed over target in one step and target is never left
@@ -43,10 +70,11 @@ bool MakeTempName(char* name);
 // to 30 s for the started step, which never reads input, to become idle.)
 bool StartHidden(const char* commandLine);
 
-// The steps themselves, exposed for tests. Both give up after the time
-// limit; CopySelfOnto starts the delete step only once target holds a
-// complete copy of ownPath.
-bool CopySelfOnto(const char* ownPath, const char* target, DWORD timeLimitMs);
-bool DeleteWithRetries(const char* path, DWORD timeLimitMs);
+// The file work of the steps, exposed for tests. Only a file that another
+// process holds is waited for, up to the time limit; anything else (missing,
+// a folder, a bad name, read-only) gives up at once. CopySelfOnto replaces
+// target in one rename, so it holds either its old bytes or all of ownPath.
+StepOutcome CopySelfOnto(const char* ownPath, const char* target, DWORD timeLimitMs);
+StepOutcome DeleteWithRetries(const char* path, DWORD timeLimitMs);
 
 enum { kReplacementRetryMs = 100, kReplacementTimeLimitMs = 60000, kCommandSize = 520 };

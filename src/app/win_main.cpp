@@ -6,7 +6,9 @@
 
 #include "app/app.h"
 #include "app/main_window.h"
+#include "app/program_check.h"
 #include "app/replacement.h"
+#include "app/single_show.h"
 
 static void OnProcessExit()
 {
@@ -17,17 +19,9 @@ static void OnProcessExit()
     }
 }
 
-int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandLine, int show)
+static int RunShow(HINSTANCE module, LPSTR commandLine)
 {
-    if (!HandleReplacementSwitches(module, commandLine))
-        return 0;
     atexit(OnProcessExit);
-    if (previous != nullptr) {
-        HWND other = FindWindowA(kMainClassName, kMainWindowTitle);
-        if (other != nullptr)
-            SetWindowPos(other, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        return 0;
-    }
     if (RegisterMainClass(module) == 0)
         return 0;
     g_app = new (std::nothrow) CApp(module, commandLine);
@@ -45,4 +39,25 @@ int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandLine, int 
     }
     g_app = nullptr;
     return static_cast<int>(msg.wParam);
+}
+
+int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandLine, int show)
+{
+    if (!HandleReplacementSwitches(module, commandLine))
+        return 0;
+    // A damaged copy says so once and ends before any of its resources is
+    // used: a bad one could fault, or leave a show with nothing on screen.
+    if (!OwnResourcesArePlayable(module)) {
+        MessageBoxA(nullptr, kDamagedCopyText, kMainWindowTitle, MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    HANDLE showLock = nullptr;
+    if (!ClaimShow(&showLock)) {
+        RaiseRunningShow();
+        return 0;
+    }
+    int result = RunShow(module, commandLine);
+    if (showLock != nullptr)
+        CloseHandle(showLock);
+    return result;
 }

@@ -35,7 +35,9 @@ enum ReplacementOutcome {
 };
 
 // Writes the image to a new temporary file and composes the command line of
-// the copy step that moves it over ownPath. command holds kCopyCommandSize bytes.
+// the copy step that moves it over ownPath. The file must then read back as
+// a whole Festling program, and the folder of ownPath must have room for it;
+// otherwise it is removed. command holds kCopyCommandSize bytes.
 ReplacementOutcome PrepareReplacement(CExeImage* image, const char* ownPath, char* command);
 
 enum { kCopyCommandSize = 520 };

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <ctype.h>
+
 #include <string>
 
-TEST(ReplacementSwitches, ScannerFindsSwitchesAtTheStartOfAnyWord)
+#include "personalise/personalise_fixtures.h"
+
+TEST(ReplacementSwitches, OnlyAFirstWordOfExactlyMinusOneOrTwoIsASwitch)
 {
     struct Case {
         const char* text;
@@ -15,16 +19,22 @@ TEST(ReplacementSwitches, ScannerFindsSwitchesAtTheStartOfAnyWord)
         {"", kNormalStart, nullptr},
         {"/s sled", kNormalStart, nullptr},
         {"-1 C:\\new.exe", kCopyStep, "C:\\new.exe"},
-        {"1 C:\\new.exe", kCopyStep, "C:\\new.exe"},
-        {"--1 C:\\new.exe", kCopyStep, "C:\\new.exe"},
         {"-2 C:\\old.tmp", kDeleteStep, "C:\\old.tmp"},
         {"-1 C:\\My Files\\new copy.exe", kCopyStep, "C:\\My Files\\new copy.exe"},
-        {"sled -1 P", kCopyStep, "P"},
+        {"-1   P", kCopyStep, "P"},
+        {"-1 -2", kCopyStep, "-2"},
+        // Ordinary arguments that once read as switches.
+        {"1 C:\\new.exe", kNormalStart, nullptr},
+        {"--1 C:\\new.exe", kNormalStart, nullptr},
+        {"sled -1 P", kNormalStart, nullptr},
+        {"2010", kNormalStart, nullptr},
         {"x1 P", kNormalStart, nullptr},
+        {"-1x P", kNormalStart, nullptr},
+        {"-10 P", kNormalStart, nullptr},
+        {"-3 P", kNormalStart, nullptr},
         {"-1", kSwitchWithoutPath, nullptr},
         {"-1 ", kSwitchWithoutPath, nullptr},
         {"-2", kSwitchWithoutPath, nullptr},
-        {"-3 P", kNormalStart, nullptr},
     };
     for (const Case& c : cases) {
         const char* path = nullptr;
@@ -46,6 +56,8 @@ TEST(ReplacementSwitches, PathIsTakenWithoutSurroundingQuotes)
         {"\"C:\\My Files\\new copy.exe\"", "C:\\My Files\\new copy.exe"},
         {"C:\\half\"quoted", "C:\\half\"quoted"},
         {"\"\"", nullptr},
+        {"C:\\new.exe  ", "C:\\new.exe"},
+        {"\"C:\\My Files\\new copy.exe\" ", "C:\\My Files\\new copy.exe"},
     };
     for (const Case& c : cases) {
         char out[64] = "unchanged";
@@ -109,20 +121,20 @@ TEST(ReplacementSwitches, CopyReplacesTheTargetWhole)
     std::string own = TempPath("festling-own.bin"), target = TempPath("festling-target.bin");
     WriteFile(own, std::string(40000, 'n') + "end");
     WriteFile(target, "old");
-    EXPECT_TRUE(CopySelfOnto(own.c_str(), target.c_str(), 1000));
+    EXPECT_EQ(CopySelfOnto(own.c_str(), target.c_str(), 1000), kStepDone);
     EXPECT_EQ(ReadFile(target), std::string(40000, 'n') + "end");
     DeleteFileA(own.c_str());
     DeleteFileA(target.c_str());
 }
 
-TEST(ReplacementSwitches, CopyGivesUpOnATargetThatStaysLockedAndLeavesItIntact)
+TEST(ReplacementSwitches, CopyGivesUpOnATargetThatStaysHeldAndLeavesItIntact)
 {
     std::string own = TempPath("festling-own2.bin"), target = TempPath("festling-locked.bin");
     WriteFile(own, "new program");
     WriteFile(target, "old program");
     HANDLE lock = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(CopySelfOnto(own.c_str(), target.c_str(), 300));
+    EXPECT_EQ(CopySelfOnto(own.c_str(), target.c_str(), 300), kStepTimedOut);
     CloseHandle(lock);
     EXPECT_EQ(ReadFile(target), "old program");
     EXPECT_EQ(ReadFile(own), "new program");
@@ -130,26 +142,135 @@ TEST(ReplacementSwitches, CopyGivesUpOnATargetThatStaysLockedAndLeavesItIntact)
     DeleteFileA(target.c_str());
 }
 
-TEST(ReplacementSwitches, CopyFromAMissingOwnFileFailsWithoutTouchingTheTarget)
+TEST(ReplacementSwitches, CopyThatWaitingCannotMendGivesUpAtOnce)
 {
-    std::string target = TempPath("festling-kept.bin");
-    WriteFile(target, "old program");
-    EXPECT_FALSE(CopySelfOnto(TempPath("festling-no-such-file.bin").c_str(), target.c_str(), 300));
-    EXPECT_EQ(ReadFile(target), "old program");
-    DeleteFileA(target.c_str());
+    std::string own = TempPath("festling-own3.bin"), kept = TempPath("festling-kept.bin");
+    std::string folder = TempPath("festling-folder-target");
+    WriteFile(own, "new program");
+    WriteFile(kept, "old program");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    struct Case {
+        std::string own, target;
+    } cases[] = {
+        {TempPath("festling-no-such-file.bin"), kept},
+        {own, TempPath("festling-no-such-folder\\P.EXE")},
+        {own, folder},
+    };
+    // A limit no test run reaches: only a step that gives up at once returns.
+    for (const Case& c : cases)
+        EXPECT_EQ(CopySelfOnto(c.own.c_str(), c.target.c_str(), 600000), kStepRefused) << c.target;
+    EXPECT_EQ(ReadFile(kept), "old program");
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    RemoveDirectoryA(folder.c_str());
+    DeleteFileA(own.c_str());
+    DeleteFileA(kept.c_str());
 }
 
-TEST(ReplacementSwitches, DeleteWaitsForTheFileToBeReleased)
+TEST(ReplacementSwitches, DeleteWaitsOnlyForAFileAnotherProcessHolds)
 {
     std::string path = TempPath("festling-busy.bin");
     WriteFile(path, "x");
     HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(DeleteWithRetries(path.c_str(), 300));
+    EXPECT_EQ(DeleteWithRetries(path.c_str(), 300), kStepTimedOut);
     CloseHandle(lock);
-    EXPECT_TRUE(DeleteWithRetries(path.c_str(), 300));
+    EXPECT_EQ(DeleteWithRetries(path.c_str(), 300), kStepDone);
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_TRUE(DeleteWithRetries(path.c_str(), 300)) << "an absent file needs no waiting";
+    EXPECT_EQ(DeleteWithRetries(path.c_str(), 300), kStepDone) << "an absent file needs no waiting";
+
+    std::string folder = TempPath("festling-folder"), readOnly = TempPath("festling-read-only.bin");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WriteFile(readOnly, "kept");
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    for (const std::string& kept : {folder, readOnly})
+        EXPECT_EQ(DeleteWithRetries(kept.c_str(), 600000), kStepRefused) << kept;
+    EXPECT_NE(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadFile(readOnly), "kept");
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(readOnly.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+TEST(ReplacementSteps, CopyStepRunsOnlyFromTheTemporaryCopyOntoAFestlingProgram)
+{
+    std::string program = ReadFile(FestlingExePath());
+    ASSERT_GT(program.size(), 1000u);
+    char temporary[MAX_PATH], notProgram[MAX_PATH];
+    ASSERT_TRUE(MakeTempName(temporary));
+    ASSERT_TRUE(MakeTempName(notProgram));
+    WriteFile(temporary, program);
+    WriteFile(notProgram, "half a program");
+    std::string folder = MakeScratchFolder("festling-copy-step");
+    std::string target = folder + "festling.exe", other = folder + "other.exe", text = folder + "keep.txt";
+    WriteFile(target, program);
+    WriteFile(other, program);
+    WriteFile(text, "keep me");
+    struct Case {
+        std::string own, target;
+        bool runs;
+    } cases[] = {
+        {temporary, target, true},
+        {temporary, text, false},
+        {temporary, folder + "missing.exe", false},
+        {temporary, folder, false},
+        {temporary, "-2", false},
+        {temporary, temporary, false},
+        {other, target, false},      // not the temporary copy
+        {notProgram, target, false}, // a temporary file, but no whole program
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CopyStepMayRun(c.own.c_str(), c.target.c_str(), 600000), c.runs) << c.own << " -1 " << c.target;
+    EXPECT_EQ(ReadFile(text), "keep me");
+    DeleteFileA(temporary);
+    DeleteFileA(notProgram);
+    RemoveFolder(folder);
+}
+
+TEST(ReplacementSteps, DeleteStepDeletesOnlyFestlingPrograms)
+{
+    std::string program = ReadFile(FestlingExePath());
+    std::string folder = MakeScratchFolder("festling-delete-step");
+    std::string copy = folder + "T.TMP", text = folder + "keep.txt", accented = folder + "caf\xE9.txt";
+    WriteFile(copy, program);
+    WriteFile(text, "keep me");
+    WriteFile(accented, "keep me too");
+    struct Case {
+        std::string path;
+        StepOutcome expected;
+        const char* left;  // what the file holds afterwards, "<missing>" when gone
+    } cases[] = {
+        {copy, kStepDone, "<missing>"},
+        {text, kStepRefused, "keep me"},
+        {accented, kStepRefused, "keep me too"},
+        {folder + "missing.exe", kStepRefused, "<missing>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunDeleteStep(c.path.c_str(), 600000), c.expected) << c.path;
+        EXPECT_EQ(ReadFile(c.path), c.left) << c.path;
+    }
+    EXPECT_EQ(RunDeleteStep(folder.c_str(), 600000), kStepRefused);
+    EXPECT_NE(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveFolder(folder);
+}
+
+TEST(ReplacementSteps, TheTemporaryFolderIsKnownWhateverTheSpelling)
+{
+    char temporary[MAX_PATH];
+    ASSERT_TRUE(MakeTempName(temporary));
+    std::string upper = temporary;
+    for (char& c : upper)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    std::string folder = MakeScratchFolder("festling-inner");
+    std::string inner = folder + "T.TMP";
+    WriteFile(inner, "x");
+    EXPECT_TRUE(LiesInTemporaryFolder(temporary));
+    EXPECT_TRUE(LiesInTemporaryFolder(upper.c_str()));
+    EXPECT_FALSE(LiesInTemporaryFolder(inner.c_str())) << "a folder inside the temporary folder";
+    EXPECT_FALSE(LiesInTemporaryFolder(FestlingExePath().c_str()));
+    EXPECT_TRUE(IsSameFile(temporary, upper.c_str()));
+    EXPECT_FALSE(IsSameFile(temporary, inner.c_str()));
+    DeleteFileA(temporary);
+    RemoveFolder(folder);
 }
 
 TEST(ReplacementSwitches, TempNameIsANewEmptyFileInTheTemporaryFolder)

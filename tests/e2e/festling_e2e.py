@@ -1,6 +1,8 @@
 """Shared driver for end-to-end scenarios: the real festling.exe under Wine on
 the test display, over a known desktop picture, with xdotool input and
 ImageMagick screenshots. Every process a session starts is stopped at its end."""
+import contextlib
+import glob
 import os
 import shutil
 import struct
@@ -169,17 +171,17 @@ class Session:
             time.sleep(0.2)
         raise AssertionError("the desktop pattern never appeared")
 
-    def start(self, exe, *args):
+    def start(self, exe, *args, cwd=None):
         """Starts a Windows program under Wine; returns its Popen."""
         out = open(os.path.join(self.logs, "wine-%d.log" % len(self.procs)), "wb")
         p = subprocess.Popen(["wine", exe] + list(args), env=wine_env(), stdout=out, stderr=out,
-                             stdin=subprocess.DEVNULL)
+                             stdin=subprocess.DEVNULL, cwd=cwd)
         out.close()
         self.procs.append(p)
         return p
 
-    def run(self, exe, *args, timeout=60):
-        p = self.start(exe, *args)
+    def run(self, exe, *args, timeout=60, cwd=None):
+        p = self.start(exe, *args, cwd=cwd)
         return p.wait(timeout=timeout)
 
     def probe(self, *args, timeout=60):
@@ -218,6 +220,30 @@ class Session:
 
     def type_text(self, text):
         self.xdotool("type", "--delay", 30, text)
+
+
+def wine_temp_folder():
+    """The Unix path of the temporary folder of the test prefix's user."""
+    folders = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "[Tt]emp"))
+    assert len(folders) == 1, folders
+    return folders[0]
+
+
+@contextlib.contextmanager
+def small_volume(test, folder, size_kb):
+    """A volume of size_kb mounted at folder (a tmpfs; only root may mount
+    one, so the test is skipped elsewhere). Unmounted at the end."""
+    if os.geteuid() != 0:
+        test.skipTest("mounting a small volume needs root")
+    os.makedirs(folder, exist_ok=True)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%dk" % size_kb, "tmpfs", folder],
+                             capture_output=True)
+    if mounted.returncode != 0:
+        test.skipTest("no tmpfs could be mounted: %s" % mounted.stderr.decode(errors="replace"))
+    try:
+        yield folder
+    finally:
+        subprocess.run(["umount", "-l", folder], check=False)
 
 
 def wait_until(predicate, timeout=20, interval=0.1):

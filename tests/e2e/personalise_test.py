@@ -11,7 +11,8 @@ import unittest
 
 import pefile
 
-from festling_e2e import ARTIFACTS, EXE, PREFIX, SCREEN_H, SCREEN_W, Picture, Session, main, wait_until, win_path
+from festling_e2e import (ARTIFACTS, EXE, PREFIX, PROBE, SCREEN_H, SCREEN_W, Picture, Session, main, small_volume,
+                          wait_until, win_path)
 
 CARD_TITLE = "www.festling.example"
 MESSAGE_TITLE = "Enter your message"
@@ -284,35 +285,58 @@ class Personalise(unittest.TestCase):
             s.probe("post", "-", CARD_TITLE, str(WM_COMMAND), str(IDCANCEL))
             self.assertEqual(proc.wait(timeout=30), 0)
 
+    def expect_error_box(self, s, proc):
+        """The save's error message, answered; then the card and the program end."""
+        self.assertEqual(s.probe("gone", "#32770", "Save As", "20000"), 0)
+        self.assertEqual(s.probe("wait", "#32770", "Error", "30000"), 0, "no error box")
+        self.assertTrue(s.keyboard_ready("#32770", "Error"), "the error box takes no keys")
+        self.assertEqual(s.probe_output("text", "#32770", "Error", str(0xFFFF)).strip(), "Couldn't open file.")
+        s.screenshot(save_as="personalise-error-box.png")
+        s.key("Return")
+        self.assertEqual(proc.wait(timeout=60), 0, "the card did not close after the error")
+
     def test_a_copy_that_cannot_be_put_in_place_is_reported_and_leaves_the_old_file(self):
         with Session("personalise-error") as s:
             exe = os.path.join(s.dir, "festling.exe")
             shutil.copyfile(EXE, exe)
-            # The chosen file is a program that is running, so it cannot be
-            # replaced: a delete step that keeps failing on a folder, windowless.
+            # Another program holds the chosen file open, sharing nothing, so
+            # that it cannot be replaced.
             target = os.path.join(s.dir, "KEEP.EXE")
             shutil.copyfile(EXE, target)
-            folder = os.path.join(s.dir, "folder")
-            os.mkdir(folder)
-            keeper = s.start(target, "-2", win_path(folder))
-            time.sleep(2)
-            self.assertIsNone(keeper.poll())
+            held = os.path.join(s.dir, "held.marker")
+            keeper = s.start(PROBE, "hold", win_path(target), win_path(held), "600000")
+            self.assertTrue(wait_until(lambda: os.path.exists(held), timeout=30), "the file was not held")
+            os.remove(held)
             proc = self.open_card(s, exe)
             self.type_message(s)
             s.type_text(win_path(target))
             s.key("Return")
             self.confirm_overwrite(s)
-            self.assertEqual(s.probe("gone", "#32770", "Save As", "20000"), 0)
-            self.assertEqual(s.probe("wait", "#32770", "Error", "30000"), 0, "no error box")
-            self.assertTrue(s.keyboard_ready("#32770", "Error"), "the error box takes no keys")
-            s.screenshot(save_as="personalise-error-box.png")
-            s.key("Return")
-            self.assertEqual(proc.wait(timeout=60), 0, "the card did not close after the error")
+            self.expect_error_box(s, proc)
             keeper.kill()
             keeper.wait(timeout=30)
             with open(EXE, "rb") as a, open(target, "rb") as b:
                 self.assertEqual(a.read(), b.read(), "the chosen file was changed")
-            self.assertEqual(sorted(os.listdir(s.dir)), ["KEEP.EXE", "festling.exe", "folder"])
+            self.assertEqual(sorted(os.listdir(s.dir)), ["KEEP.EXE", "festling.exe"])
+
+    def test_saving_over_the_running_program_on_a_full_volume_is_reported_and_leaves_nothing(self):
+        with Session("personalise-full") as s, small_volume(self, os.path.join(s.dir, "small"), 300) as small:
+            # The volume holds the program, but has no room for a second copy.
+            exe = os.path.join(small, "festling.exe")
+            shutil.copyfile(EXE, exe)
+            before = temp_files()
+            proc = self.open_card(s, exe)
+            self.type_message(s)
+            s.type_text(win_path(exe))
+            s.key("Return")
+            self.confirm_overwrite(s)
+            self.expect_error_box(s, proc)
+            with open(EXE, "rb") as a, open(exe, "rb") as b:
+                self.assertEqual(a.read(), b.read(), "the program was changed")
+            self.assertEqual(os.listdir(small), ["festling.exe"])
+            self.assertTrue(wait_until(lambda: temp_files() == before, timeout=30),
+                            "left behind: %s" % sorted(temp_files() - before))
+
 
 if __name__ == "__main__":
     main()

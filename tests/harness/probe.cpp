@@ -9,6 +9,8 @@
 //   probe text <class> <title> <id>   prints the text of a dialog item
 //   probe ready <class> <title> <ms>  exit 0 once the window is the foreground
 //                                     window and it or a child has the focus
+//   probe hold <file> <marker> <ms>   holds the file open, sharing nothing, for
+//                                     ms; creates the marker file once it does
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -68,6 +70,20 @@ static bool HoldsKeyboard(HWND hwnd)
     return info.hwndFocus == hwnd || IsChild(hwnd, info.hwndFocus);
 }
 
+// Stands for another program that keeps a file open without sharing it.
+static int Hold(const char* path, const char* marker, DWORD ms)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    FILE* signal = fopen(marker, "wb");
+    if (signal != nullptr)
+        fclose(signal);
+    Sleep(ms);
+    CloseHandle(file);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 5 && strcmp(argv[1], "ready") == 0) {
@@ -104,12 +120,14 @@ int main(int argc, char** argv)
         EnumWindows(PrintVisible, reinterpret_cast<LPARAM>(argv[2]));
         return 0;
     }
+    if (argc >= 5 && strcmp(argv[1], "hold") == 0)
+        return Hold(argv[2], argv[3], strtoul(argv[4], nullptr, 10));
     if (argc >= 4 && strcmp(argv[1], "record-url") == 0)
         return RecordUrl(argv[2], argv[3]);
     if (argc >= 4 && strcmp(argv[1], "client") == 0)
         return PrintClient(FindWindowA(OrNull(argv[2]), OrNull(argv[3])));
     if (argc >= 5 && strcmp(argv[1], "text") == 0)
         return PrintItemText(FindWindowA(OrNull(argv[2]), OrNull(argv[3])), strtol(argv[4], nullptr, 0));
-    fprintf(stderr, "usage: probe wait|gone|ready|post|visible|record-url|client|text ...\n");
+    fprintf(stderr, "usage: probe wait|gone|ready|post|visible|record-url|client|text|hold ...\n");
     return 2;
 }

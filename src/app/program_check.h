@@ -1,0 +1,38 @@
+// What makes a file a copy of Festling that can play: the resources the show
+// reads are all there, lie inside the file and decode. Checked on the
+// program's own file and module at start, on the files the replacement steps
+// would overwrite or delete, and on a personalised copy before it is put in
+// place of the running program.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+class CPeImage;
+
+// True when the parsed image carries every resource the show needs (the
+// pictures, the palette, the message, the link code and the two dialogs)
+// and the pictures and the palette decode.
+bool CarriesShowResources(const CPeImage& image);
+
+// True when size bytes are a PE32 file with a sound resource directory
+// (every table and every data item inside the resource section, and the
+// section mapped whole when the file runs) that carries the show's resources.
+bool IsProgramImage(const uint8_t* bytes, uint32_t size);
+
+enum ProgramFileCheck {
+    kProgramFile,     // a Festling program
+    kNotProgramFile,  // missing, a folder, a bad name or not a Festling program: waiting will not change it
+    kProgramFileBusy, // another process holds the file so that it cannot be read now
+};
+
+ProgramFileCheck CheckProgramFile(const char* path);
+
+// Checks the file again while another process holds it, up to timeLimitMs.
+ProgramFileCheck WaitForProgramFile(const char* path, DWORD timeLimitMs);
+
+// At start, before any resource is used: the program's own file is a
+// Festling program, and each resource the show reads through the module is
+// found inside the loaded image with the bytes checked in the file.
+bool OwnResourcesArePlayable(HINSTANCE module);
+
+extern const char kDamagedCopyText[]; // what a damaged copy tells the user before it exits

@@ -1,0 +1,29 @@
+#include "app/single_show.h"
+
+#include "app/main_window.h"
+
+namespace {
+
+// "Local\" keeps it to the desktop session of the user who starts it.
+const char kShowLockName[] = "Local\\Festling.Show";
+
+} // namespace
+
+bool ClaimShow(HANDLE* lock)
+{
+    *lock = CreateMutexA(nullptr, FALSE, kShowLockName);
+    if (*lock != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(*lock);
+        *lock = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool RaiseRunningShow()
+{
+    HWND other = FindWindowA(kMainClassName, kMainWindowTitle);
+    if (other == nullptr)
+        return false;
+    return SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE) != FALSE;
+}
