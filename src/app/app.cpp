@@ -62,6 +62,10 @@ void CApp::ParseCommandLine(char* text, char* sceneName, int* startMode)
 
 void CApp::AddScene(const char* commandLine)
 {
+    // Each scene brings its own sprites, bitmaps and windows: at most
+    // kMaxScenes run at once, and a further request is ignored until one ends.
+    if (m_engine == nullptr || m_engine->m_holderCount >= kMaxScenes)
+        return;
     char sceneName[kSceneNameSize] = "";
     int startMode = 0;
     size_t length = strlen(commandLine);
@@ -71,8 +75,7 @@ void CApp::AddScene(const char* commandLine)
     memcpy(copy, commandLine, length + 1);
     ParseCommandLine(copy, sceneName, &startMode);
     delete[] copy;
-    if (m_engine != nullptr)
-        m_engine->AddScene(sceneName);
+    m_engine->AddScene(sceneName);
 }
 
 void CApp::RunFrame()

@@ -15,6 +15,8 @@ public:
     // the command line, writing NULs into it. The name buffer holds 32 bytes.
     static void ParseCommandLine(char* text, char* sceneName, int* startMode);
 
+    // The add-scene message: a scene for the command line, unless
+    // kMaxScenes already run.
     void AddScene(const char* commandLine);
     void RunFrame();
 
@@ -37,6 +39,6 @@ private:
     int CreateMainWindow();
 };
 
-enum { kSceneNameSize = 32, kNoDevice = 0xFFFF };
+enum { kSceneNameSize = 32, kNoDevice = 0xFFFF, kMaxScenes = 4 };
 
 extern CApp* g_app;

@@ -152,3 +152,28 @@ TEST(MainWindow, AddSceneMessageAddsOneSceneWhateverItsStartMode)
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
+
+TEST(MainWindow, AddSceneMessagesStopAtFourRunningScenes)
+{
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    RegisterMainClass(module);
+    char commandLine[] = "";
+    CApp* app = new CApp(module, commandLine);
+    ASSERT_NE(app->m_engine, nullptr);
+    int spritesPerScene = app->m_engine->m_entryCount;
+    // A flood of requests from another program.
+    for (int i = 0; i < 12; ++i) {
+        static const char text[] = "sled";
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+        memcpy(GlobalLock(block), text, sizeof text);
+        GlobalUnlock(block);
+        SendMessageA(app->m_hwnd, WM_USER, 0, reinterpret_cast<LPARAM>(block));
+        EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE)) << "an ignored request's block is freed too";
+    }
+    EXPECT_EQ(app->m_engine->m_holderCount, 4);
+    EXPECT_EQ(app->m_engine->m_entryCount, 4 * spritesPerScene);
+
+    DestroyWindow(app->m_hwnd);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
