@@ -94,7 +94,9 @@ TEST(ProgramCheck, DamagedCopiesAreRefused)
     const char* fig = "FIG";
     Damage cases[] = {
         {"message data outside the image",
-         [](Bytes& f, const CLandmarks& at) { Write32(&f[at.DataRecord("MSGTEXT", IntegerKey(101))], at.ImageSize() + 0x100000); }},
+         [](Bytes& f, const CLandmarks& at) {
+             Write32(&f[at.DataRecord("MSGTEXT", IntegerKey(101))], at.ImageSize() + 0x100000);
+         }},
         {"palette data offset with a high bit flipped",
          [](Bytes& f, const CLandmarks& at) { f[at.DataRecord("DIB", "IDB_PAL") + 3] ^= 0x01; }},
         {"root claiming 0xFFFF entries", [](Bytes& f, const CLandmarks& at) { Write16(&f[at.Root() + 14], 0xFFFF); }},
@@ -123,7 +125,9 @@ TEST(ProgramCheck, DamagedCopiesAreRefused)
         {"the link code missing",
          [](Bytes& f, const CLandmarks& at) { Write32(&f[at.NameEntry("CONFIG", IntegerKey(1200))], 1201); }},
         {"the card's dialog missing",
-         [](Bytes& f, const CLandmarks& at) { Write32(&f[at.NameEntry(IntegerKey(kDialogType), IntegerKey(107))], 108); }},
+         [](Bytes& f, const CLandmarks& at) {
+             Write32(&f[at.NameEntry(IntegerKey(kDialogType), IntegerKey(107))], 108);
+         }},
         {"the resource section mapped shorter than its data",
          [](Bytes& f, const CLandmarks& at) { Write32(&f[at.Resources().headerOffset + kSecVirtualSize], 0x1000); }},
         {"not an executable at all", [](Bytes& f, const CLandmarks&) { f.assign({'k', 'e', 'e', 'p', '\n'}); }},

@@ -5,7 +5,8 @@ them and must touch nothing."""
 import os
 import unittest
 
-from festling_e2e import EXE, Session, main, small_volume, wait_until, win_path, wine_temp_folder
+from festling_e2e import (EXE, Session, main, room_for_one_program, small_volume, wait_until, win_path,
+                          wine_temp_folder)
 
 WM_CLOSE, WM_COMMAND, IDOK = 0x10, 0x111, 1
 MARKER = b"a marker that makes T differ from the program"
@@ -154,7 +155,8 @@ class Replacement(unittest.TestCase):
             self.assertEqual(read(temp), temp_bytes)
 
     def test_a_copy_that_cannot_be_put_in_place_is_reported_and_the_temporary_copy_removed(self):
-        with Session("full") as s, small_volume(self, os.path.join(s.dir, "small"), 300) as small:
+        with Session("full") as s, \
+                small_volume(self, os.path.join(s.dir, "small"), room_for_one_program()) as small:
             # The target's volume has no room for the new program beside the old.
             target = os.path.join(small, "festling.exe")
             old = festling_copy(target)

@@ -229,6 +229,11 @@ def wine_temp_folder():
     return folders[0]
 
 
+def room_for_one_program():
+    """Kilobytes of a volume that holds the program but not a second copy."""
+    return os.path.getsize(EXE) * 3 // 2 // 1024
+
+
 @contextlib.contextmanager
 def small_volume(test, folder, size_kb):
     """A volume of size_kb mounted at folder (a tmpfs; only root may mount

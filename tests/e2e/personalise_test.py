@@ -11,8 +11,8 @@ import unittest
 
 import pefile
 
-from festling_e2e import (ARTIFACTS, EXE, PREFIX, PROBE, SCREEN_H, SCREEN_W, Picture, Session, main, small_volume,
-                          wait_until, win_path)
+from festling_e2e import (ARTIFACTS, EXE, PREFIX, PROBE, SCREEN_H, SCREEN_W, Picture, Session, main,
+                          room_for_one_program, small_volume, wait_until, win_path)
 
 CARD_TITLE = "www.festling.example"
 MESSAGE_TITLE = "Enter your message"
@@ -320,7 +320,8 @@ class Personalise(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(s.dir)), ["KEEP.EXE", "festling.exe"])
 
     def test_saving_over_the_running_program_on_a_full_volume_is_reported_and_leaves_nothing(self):
-        with Session("personalise-full") as s, small_volume(self, os.path.join(s.dir, "small"), 300) as small:
+        with Session("personalise-full") as s, \
+                small_volume(self, os.path.join(s.dir, "small"), room_for_one_program()) as small:
             # The volume holds the program, but has no room for a second copy.
             exe = os.path.join(small, "festling.exe")
             shutil.copyfile(EXE, exe)
