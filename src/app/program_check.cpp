@@ -28,6 +28,7 @@ struct NeededResource {
 };
 
 const uint16_t kDialogType = 5;
+const DWORD kBusyRetryMs = 100, kBusyOwnFileMs = 5000;
 
 // Every resource the show reads, with what it must hold. The tune is
 // optional: without it the show plays silently.
@@ -253,7 +254,7 @@ ProgramFileCheck WaitForProgramFile(const char* path, DWORD timeLimitMs)
         ProgramFileCheck check = CheckProgramFile(path);
         if (check != kProgramFileBusy || GetTickCount() - start >= timeLimitMs)
             return check;
-        Sleep(100);
+        Sleep(kBusyRetryMs);
     }
 }
 
@@ -263,8 +264,13 @@ bool OwnResourcesArePlayable(HINSTANCE module)
     DWORD length = GetModuleFileNameA(module, ownPath, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return false;
+    // A program that scans or copies the file may hold it for a moment.
     CFileView view;
-    if (view.Open(ownPath) != kProgramFile)
+    ProgramFileCheck opened;
+    DWORD start = GetTickCount();
+    while ((opened = view.Open(ownPath)) == kProgramFileBusy && GetTickCount() - start < kBusyOwnFileMs)
+        Sleep(kBusyRetryMs);
+    if (opened != kProgramFile)
         return false;
     CPeImage image;
     if (!ParseProgram(&image, view.bytes, view.size))
