@@ -9,6 +9,7 @@
 
 #include "graphics/blit.h"
 #include "graphics/fig_reader.h"
+#include "graphics/keyed_strip.h"
 #include "graphics/palette.h"
 #include "support/fig_builder.h"
 
@@ -86,13 +87,53 @@ void BlitFigure(HWND window)
     SelectObject(source, oldStrip);
     DeleteDC(source);
 
+    // The draws must really have happened: the centre of the artwork is
+    // opaque, and after each run of draws the canvas shows the strip there.
+    const int lastSrcX = ((runs - 1) % 2) * 160;
+    COLORREF stripCentre;
+    {
+        HDC check = CreateCompatibleDC(dest);
+        HGDIOBJ old = SelectObject(check, strip);
+        stripCentre = GetPixel(check, lastSrcX + 80, 67);
+        SelectObject(check, old);
+        DeleteDC(check);
+    }
+    auto drawn = [&](const char* what) {
+        bool ok = GetPixel(dest, rect.left + 80, rect.top + 67) == stripCentre;
+        if (!ok)
+            printf("%s: the frame was not drawn; no figures\n", what);
+        PatBlt(dest, 0, 0, 400, 300, WHITENESS);
+        return ok;
+    };
+    PatBlt(dest, 0, 0, 400, 300, WHITENESS);
+
+    // What a sprite's draw does: the strip was prepared when it entered the
+    // image cache.
+    CKeyedStrip* keyedStrip = CKeyedStrip::Create(strip, StripKeyColour(strip, 0));
+    if (keyedStrip == nullptr) {
+        printf("keyed blit: the strip could not be prepared; no figures\n");
+        exit(1);
+    }
+    start = Now();
+    for (int i = 0; i < runs; ++i)
+        keyedStrip->Draw(dest, &rect, (i % 2) * 160, 0);
+    GdiFlush();
+    double prepared = (Now() - start) / runs;
+    delete keyedStrip;
+    if (!drawn("prepared keyed draw"))
+        exit(1);
+
     start = Now();
     for (int i = 0; i < runs; ++i)
         BlitKeyed(dest, &rect, strip, (i % 2) * 160, 0);
     GdiFlush();
     double keyed = (Now() - start) / runs;
-    printf("160 x 135 frame: BlitKeyed %.3f ms, SRCCOPY %.3f ms, ratio %.1f\n", keyed * 1000.0, plain * 1000.0,
-           keyed / plain);
+    if (!drawn("keyed draw"))
+        exit(1);
+
+    printf("160 x 135 frame: SRCCOPY %.4f ms; prepared keyed draw %.4f ms (ratio %.1f, goal at most 5); "
+           "keyed draw making its mask %.4f ms (ratio %.1f)\n",
+           plain * 1000.0, prepared * 1000.0, prepared / plain, keyed * 1000.0, keyed / plain);
 
     SelectObject(dest, oldCanvas);
     DeleteObject(canvas);

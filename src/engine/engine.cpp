@@ -44,6 +44,7 @@ void CEngine::Init()
     m_holderCount = 0;
     m_startMode = 0;
     m_topmost = 0;
+    m_presentation = DisplayPresentation();
     ScopedGetDC screen;
     m_displayWidth = GetDeviceCaps(screen, HORZRES);
     m_displayHeight = GetDeviceCaps(screen, VERTRES);
@@ -160,14 +161,18 @@ void CEngine::Frame()
     g_frameEngine = nullptr;
 
     int n = Group();
-    for (int i = n - 1; i >= 0; --i) {
-        m_windows[i]->UpdateBackground();
-        for (int j = 0; j < m_windowCount; ++j)
-            if (j != i)
-                m_windows[i]->TakeBackgroundFrom(m_windows[j]);
+    // Layered windows show the live desktop through their key colour: no
+    // saved backgrounds to keep up.
+    if (m_presentation == kPresentCapture) {
+        for (int i = n - 1; i >= 0; --i) {
+            m_windows[i]->UpdateBackground();
+            for (int j = 0; j < m_windowCount; ++j)
+                if (j != i)
+                    m_windows[i]->TakeBackgroundFrom(m_windows[j]);
+        }
+        for (int i = 0; i < m_windowCount; ++i)
+            m_windows[i]->DropPrevious();
     }
-    for (int i = 0; i < m_windowCount; ++i)
-        m_windows[i]->DropPrevious();
     for (int i = n; i < m_windowCount; ++i)
         m_windows[i]->Park();
     for (int i = 0; i < n; ++i)
@@ -250,8 +255,17 @@ CSpriteWindow* CEngine::WindowShowing(SpriteEntry* entry)
     return nullptr;
 }
 
+void CEngine::SetPresentation(int presentation)
+{
+    if (m_windowCount == 0)
+        m_presentation = presentation == kPresentLayered ? kPresentLayered : kPresentCapture;
+}
+
 void CEngine::RefreshAll()
 {
+    // Only saved backgrounds can go stale; a layered window holds none.
+    if (m_presentation == kPresentLayered)
+        return;
     // Each window repaints once, however many sprites it shows: a repaint
     // captures anew and may wait for the programs beneath.
     for (int w = 0; w < m_windowCount; ++w) {

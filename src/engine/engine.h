@@ -45,6 +45,10 @@ public:
     // could not be created (the pool then keeps the windows it has).
     int EnsureWindows(int index);
 
+    // Chooses the sprite windows' presentation (SpritePresentation) instead of
+    // the display's own; only before the first frame creates windows.
+    void SetPresentation(int presentation);
+
     void RefreshAll();
     void RepaintSprite(CSprite* sprite);
     void OpenCardFor(CSprite* sprite);
@@ -66,6 +70,7 @@ public:
     int32_t m_holderCount;
     int32_t m_startMode;
     int32_t m_topmost;
+    int32_t m_presentation; // SpritePresentation, chosen once for the display
     HINSTANCE m_module;
     HWND m_mainWindow;
 

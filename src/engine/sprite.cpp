@@ -4,6 +4,7 @@
 
 #include "graphics/blit.h"
 #include "graphics/frame_bitmaps.h"
+#include "graphics/keyed_strip.h"
 
 CSprite::CSprite(CStageScene* scene, HINSTANCE module, int id)
     : m_hwnd(nullptr), m_phase(0), m_firstFrame(0), m_frame(0), m_ticks(0), m_srcRect(), m_dstRect(),
@@ -129,7 +130,12 @@ void CSprite::DrawKeyed(HDC dc, const RECT* clip, int keyCorner)
     int srcX, srcY;
     if (!IsShown() || !FrameSource(&srcX, &srcY))
         return;
-    BlitKeyed(dc, &m_dstRect, m_image, srcX, srcY, keyCorner == 1 ? 1 : 0);
+    // A strip from the cache was prepared for its top-left key as it entered.
+    const CKeyedStrip* keyed = keyCorner == 1 ? nullptr : m_images.KeyedOf(m_image);
+    if (keyed != nullptr)
+        keyed->Draw(dc, &m_dstRect, srcX, srcY);
+    else
+        BlitKeyed(dc, &m_dstRect, m_image, srcX, srcY, keyCorner == 1 ? 1 : 0);
 }
 
 void CSprite::Draw(HDC dc, const RECT* clip)

@@ -1,5 +1,7 @@
 #include "engine/sprite_window.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <new>
 
@@ -14,6 +16,15 @@
 #include "graphics/palette.h"
 
 const char kSpriteClassName[] = "CHscamper";
+
+int DisplayPresentation()
+{
+    ScopedGetDC screen;
+    int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    if (bits > 8 && !(GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE))
+        return kPresentLayered;
+    return kPresentCapture;
+}
 
 namespace {
 
@@ -38,6 +49,25 @@ POINT PointOf(LPARAM lParam)
     return p;
 }
 
+// Candidates for the layered window key, none of them a colour artwork uses;
+// the first that the program palette does not hold either is taken.
+const COLORREF kWindowKeyCandidates[] = {RGB(255, 0, 254), RGB(1, 254, 3), RGB(254, 3, 1), RGB(3, 1, 252)};
+
+COLORREF LayeredWindowKey()
+{
+    PALETTEENTRY entries[256];
+    HPALETTE palette = ProgramPalette();
+    UINT count = palette != nullptr ? GetPaletteEntries(palette, 0, 256, entries) : 0;
+    for (COLORREF candidate : kWindowKeyCandidates) {
+        bool used = false;
+        for (UINT i = 0; i < count && !used; ++i)
+            used = RGB(entries[i].peRed, entries[i].peGreen, entries[i].peBlue) == candidate;
+        if (!used)
+            return candidate;
+    }
+    return kWindowKeyCandidates[0];
+}
+
 LRESULT OnCreate(HWND hwnd)
 {
     CSpriteWindow* self = new (std::nothrow) CSpriteWindow(hwnd);
@@ -52,10 +82,16 @@ LRESULT OnCreate(HWND hwnd)
 CSpriteWindow::CSpriteWindow(HWND hwnd)
     : m_background(nullptr), m_canvas(nullptr), m_previous(nullptr), m_previousRect(), m_hwnd(hwnd), m_rect(), m_oldRect(), m_capRect(),
       m_engine(nullptr), m_inCapture(0), m_noCapture(0), m_entries(nullptr), m_entryCount(0),
-      m_entryCapacity(0), m_topmost(0)
+      m_entryCapacity(0), m_topmost(0), m_layered(0), m_windowKey(0), m_canvasBits(nullptr),
+      m_canvasDc(nullptr), m_canvasDcOld(nullptr), m_presented(nullptr), m_presentedSize(), m_presentedAt()
 {
-    if (hwnd != nullptr)
+    if (hwnd != nullptr) {
         GetWindowRect(hwnd, &m_rect);
+        // The extended style is set before WM_CREATE: the window is the switch.
+        m_layered = (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+    }
+    if (m_layered)
+        m_windowKey = LayeredWindowKey();
     m_oldRect = m_rect;
 }
 
@@ -65,11 +101,11 @@ CSpriteWindow::~CSpriteWindow()
     if (m_hwnd != nullptr && IsWindow(m_hwnd) && WindowOf(m_hwnd) == this)
         SetWindowLongA(m_hwnd, 0, 0);
     delete[] m_entries;
+    delete[] m_presented;
     DropPrevious();
     if (m_background != nullptr)
         DeleteObject(m_background);
-    if (m_canvas != nullptr)
-        DeleteObject(m_canvas);
+    DropCanvas();
 }
 
 RECT CSpriteWindow::SpriteRectInWindow(SpriteEntry* entry) const
@@ -130,7 +166,7 @@ void CSpriteWindow::UpdateBackground()
 {
     const RECT n = m_rect;
     const RECT o = m_oldRect;
-    if (EqualRect(&n, &o))
+    if (m_layered || EqualRect(&n, &o))
         return;
     DropPrevious();
     RECT ov;
@@ -177,7 +213,7 @@ void CSpriteWindow::UpdateBackground()
 
 void CSpriteWindow::TakeBackgroundFrom(CSpriteWindow* other)
 {
-    if (other == this || other == nullptr || m_background == nullptr)
+    if (other == this || other == nullptr || m_background == nullptr || m_layered)
         return;
     // What the other window held when this frame began: the screen there
     // still shows its old sprites.
@@ -204,6 +240,10 @@ void CSpriteWindow::Present()
 {
     if (m_hwnd == nullptr || m_engine == nullptr)
         return;
+    if (m_layered) {
+        PresentLayered();
+        return;
+    }
     if (!EqualRect(&m_rect, &m_oldRect)) {
         if (!IsWindowVisible(m_hwnd) && m_rect.left == m_oldRect.left && m_rect.top == m_oldRect.top)
             return;
@@ -235,6 +275,12 @@ void CSpriteWindow::Repaint()
 {
     if (m_hwnd == nullptr)
         return;
+    if (m_layered) {
+        // A parked window shows nothing and has nothing to repaint.
+        if (IsWindowVisible(m_hwnd))
+            PresentLayered();
+        return;
+    }
     InvalidateRect(m_hwnd, nullptr, FALSE);
     UpdateWindow(m_hwnd);
 }
@@ -296,8 +342,108 @@ void CSpriteWindow::CaptureFresh()
     m_inCapture = 0;
 }
 
+int CSpriteWindow::EnsureLayeredCanvas(int width, int height)
+{
+    if (m_canvas != nullptr && m_canvasDc != nullptr && GetBitmapWidth(m_canvas) == width &&
+        GetBitmapHeight(m_canvas) == height)
+        return 1;
+    DropCanvas();
+    // 32 bits like the strips' device bitmaps, so that keyed drawing stays on
+    // the platform's fast same-format paths.
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_canvas = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_canvasDc = CreateCompatibleDC(nullptr);
+    if (m_canvas == nullptr || bits == nullptr || m_canvasDc == nullptr) {
+        DropCanvas();
+        return 0;
+    }
+    m_canvasDcOld = SelectObject(m_canvasDc, m_canvas);
+    m_canvasBits = static_cast<uint32_t*>(bits);
+    return 1;
+}
+
+void CSpriteWindow::DropCanvas()
+{
+    if (m_canvasDc != nullptr) {
+        if (m_canvasDcOld != nullptr)
+            SelectObject(m_canvasDc, m_canvasDcOld);
+        DeleteDC(m_canvasDc);
+    }
+    if (m_canvas != nullptr)
+        DeleteObject(m_canvas);
+    m_canvasDc = nullptr;
+    m_canvasDcOld = nullptr;
+    m_canvas = nullptr;
+    m_canvasBits = nullptr;
+}
+
+void CSpriteWindow::PresentLayered()
+{
+    const int w = Width(m_rect), h = Height(m_rect);
+    if (w <= 0 || h <= 0 || !EnsureLayeredCanvas(w, h))
+        return;
+    RECT all = {0, 0, w, h};
+    COLORREF oldBack = SetBkColor(m_canvasDc, m_windowKey);
+    ExtTextOutA(m_canvasDc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    SetBkColor(m_canvasDc, oldBack);
+    DrawSprites(m_canvasDc, &all);
+    GdiFlush();
+    // Drawing leaves the fourth byte 0, and a colour-keyed layered window
+    // whose source says alpha 0 shows nothing at all: make it opaque.
+    const size_t count = static_cast<size_t>(w) * h;
+    for (size_t i = 0; i < count; ++i)
+        m_canvasBits[i] |= 0xFF000000u;
+
+    POINT to = {m_rect.left, m_rect.top};
+    bool visible = IsWindowVisible(m_hwnd) != 0;
+    bool sameLook = visible && m_presented != nullptr && m_presentedSize.cx == w && m_presentedSize.cy == h &&
+                    memcmp(m_presented, m_canvasBits, count * sizeof(uint32_t)) == 0;
+    if (sameLook) {
+        // A group that only moved (a tree passing) keeps the platform's copy
+        // of its pixels; the platform then need not work out its shape anew.
+        if (to.x != m_presentedAt.x || to.y != m_presentedAt.y)
+            UpdateLayeredWindow(m_hwnd, nullptr, &to, nullptr, nullptr, nullptr, m_windowKey, nullptr, ULW_COLORKEY);
+    } else {
+        // Content, place and size in one call: nothing of an old position or
+        // an old frame is ever on the screen with the new one.
+        SIZE size = {w, h};
+        POINT from = {0, 0};
+        UpdateLayeredWindow(m_hwnd, nullptr, &to, &size, m_canvasDc, &from, m_windowKey, nullptr, ULW_COLORKEY);
+        KeepPresented(w, h);
+    }
+    m_presentedAt = to;
+    if (!visible)
+        SetWindowPos(m_hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CSpriteWindow::KeepPresented(int width, int height)
+{
+    const size_t count = static_cast<size_t>(width) * height;
+    if (m_presented == nullptr || m_presentedSize.cx != width || m_presentedSize.cy != height) {
+        delete[] m_presented;
+        m_presented = new (std::nothrow) uint32_t[count];
+        m_presentedSize.cx = m_presented != nullptr ? width : 0;
+        m_presentedSize.cy = m_presented != nullptr ? height : 0;
+    }
+    if (m_presented != nullptr)
+        memcpy(m_presented, m_canvasBits, count * sizeof(uint32_t));
+}
+
 void CSpriteWindow::Paint()
 {
+    if (m_layered) {
+        // The platform keeps what UpdateLayeredWindow gave it; nothing to draw.
+        ValidateRect(m_hwnd, nullptr);
+        return;
+    }
     if (!m_inCapture && !m_noCapture)
         CaptureFresh();
     PAINTSTRUCT ps;
@@ -317,16 +463,22 @@ void CSpriteWindow::Compose(HDC dc, const RECT* paint)
     CopyBitmapPart(m_canvas, 0, 0, GetBitmapWidth(m_canvas), GetBitmapHeight(m_canvas), m_background, 0, 0);
     {
         ScopedMemoryDC canvas(dc, m_canvas);
-        ScopedGdiObject<HRGN> clip(CreateRectRgn(0, 0, 1, 1));
-        for (int i = 0; i < m_entryCount; ++i) {
-            RECT r = SpriteRectInWindow(m_entries[i]);
-            SetRectRgn(clip, r.left, r.top, r.right, r.bottom);
-            SelectClipRgn(canvas, clip);
-            m_entries[i]->m_sprite->Draw(canvas, paint);
-        }
+        DrawSprites(canvas, paint);
     }
     BlitBitmapPart(dc, m_canvas, paint->left, paint->top, Width(client) - paint->left, Height(client) - paint->top,
                    paint->left, paint->top);
+}
+
+void CSpriteWindow::DrawSprites(HDC canvas, const RECT* paint)
+{
+    ScopedGdiObject<HRGN> clip(CreateRectRgn(0, 0, 1, 1));
+    for (int i = 0; i < m_entryCount; ++i) {
+        RECT r = SpriteRectInWindow(m_entries[i]);
+        SetRectRgn(clip, r.left, r.top, r.right, r.bottom);
+        SelectClipRgn(canvas, clip);
+        m_entries[i]->m_sprite->Draw(canvas, paint);
+    }
+    SelectClipRgn(canvas, nullptr);
 }
 
 LRESULT CSpriteWindow::OnPaint()
@@ -351,6 +503,25 @@ LRESULT CSpriteWindow::OnDestroy()
     SetWindowLongA(m_hwnd, 0, 0);
     m_hwnd = nullptr;
     return 0;
+}
+
+LRESULT CSpriteWindow::OnHitTest(LPARAM lParam)
+{
+    // A layered window is see-through where it shows its key: the platform
+    // passes clicks there to whatever lies beneath, and so does the window
+    // itself when the platform asks, so that no input path reaches a sprite
+    // through a transparent pixel.
+    if (m_layered && m_presented != nullptr) {
+        POINT p = PointOf(lParam);
+        int x = p.x - m_presentedAt.x, y = p.y - m_presentedAt.y;
+        if (x >= 0 && y >= 0 && x < m_presentedSize.cx && y < m_presentedSize.cy) {
+            uint32_t key = 0xFF000000u | (GetRValue(m_windowKey) << 16) | (GetGValue(m_windowKey) << 8) |
+                           GetBValue(m_windowKey);
+            if (m_presented[static_cast<size_t>(y) * m_presentedSize.cx + x] == key)
+                return HTTRANSPARENT;
+        }
+    }
+    return DefWindowProcA(m_hwnd, WM_NCHITTEST, 0, lParam);
 }
 
 LRESULT CSpriteWindow::OnRightClick(LPARAM lParam)
@@ -382,7 +553,8 @@ ATOM RegisterSpriteWindowClass(HINSTANCE module)
 
 CSpriteWindow* CreateSpriteWindow(CEngine* engine, int x, int y, int width, int height)
 {
-    HWND hwnd = CreateWindowExA(0, kSpriteClassName, "", WS_POPUP, x, y, width, height, engine->MainWindow(),
+    DWORD exStyle = engine->m_presentation == kPresentLayered ? WS_EX_LAYERED | WS_EX_TOOLWINDOW : 0;
+    HWND hwnd = CreateWindowExA(exStyle, kSpriteClassName, "", WS_POPUP, x, y, width, height, engine->MainWindow(),
                                 nullptr, engine->Module(), nullptr);
     if (hwnd == nullptr)
         return nullptr;
@@ -418,6 +590,8 @@ LRESULT CALLBACK SpriteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return self->OnInput(message, wParam, lParam);
     case WM_WINDOWPOSCHANGING:
         return 0;
+    case WM_NCHITTEST:
+        return self->OnHitTest(lParam);
     case WM_QUERYNEWPALETTE:
         return self->OnRealizePalette();
     case WM_PALETTECHANGED:

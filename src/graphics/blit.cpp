@@ -9,42 +9,56 @@ namespace {
 // Destination AND NOT source: the image with black where the mask is set.
 const DWORD kAndNotSource = 0x220326;
 
+// dest ^= source; dest &= mask (white where transparent); dest ^= source.
+// Transparent pixels come back to dest, opaque ones become the source.
+// The mask's set bits turn into dest's background colour and its clear bits
+// into the text colour, so those are white and black for the AND.
+void DrawThroughMask(HDC dest, int x, int y, int w, int h, HDC source, int srcX, int srcY, HDC mask, int maskX,
+                     int maskY)
+{
+    COLORREF oldBack = SetBkColor(dest, RGB(255, 255, 255));
+    COLORREF oldText = SetTextColor(dest, RGB(0, 0, 0));
+    BitBlt(dest, x, y, w, h, source, srcX, srcY, SRCINVERT);
+    BitBlt(dest, x, y, w, h, mask, maskX, maskY, SRCAND);
+    BitBlt(dest, x, y, w, h, source, srcX, srcY, SRCINVERT);
+    SetTextColor(dest, oldText);
+    SetBkColor(dest, oldBack);
+}
+
+// Drawing into a memory DC on a true-colour display needs no palette; on a
+// palette display the program palette must be the realised one.
+void RealizeForDrawing(HDC dest)
+{
+    if (GetDeviceCaps(dest, RASTERCAPS) & RC_PALETTE)
+        RealizeMainPalette();
+}
+
 } // namespace
+
+COLORREF StripKeyColour(HBITMAP strip, int keyCorner)
+{
+    ScopedGetDC screen;
+    ScopedMemoryDC source(screen, strip);
+    return keyCorner == 1 ? GetPixel(source, GetBitmapWidth(strip) - 1, GetBitmapHeight(strip) - 1)
+                          : GetPixel(source, 0, 0);
+}
 
 void BlitKeyed(HDC dest, const RECT* destRect, HBITMAP strip, int srcX, int srcY, int keyCorner)
 {
     const int w = destRect->right - destRect->left;
     const int h = destRect->bottom - destRect->top;
-    const int x = destRect->left;
-    const int y = destRect->top;
-    RealizeMainPalette();
+    if (w <= 0 || h <= 0)
+        return;
+    RealizeForDrawing(dest);
     ScopedMemoryDC source(dest, strip);
-
     COLORREF key = keyCorner == 1 ? GetPixel(source, GetBitmapWidth(strip) - 1, GetBitmapHeight(strip) - 1)
                                   : GetPixel(source, 0, 0);
-
     ScopedGdiObject<HBITMAP> maskBitmap(CreateBitmap(w, h, 1, 1, nullptr));
-    ScopedGdiObject<HBITMAP> inverseBitmap(CreateBitmap(w, h, 1, 1, nullptr));
-    ScopedGdiObject<HBITMAP> workBitmap(CreateCompatibleBitmap(dest, w, h));
-    ScopedGdiObject<HBITMAP> saveBitmap(CreateCompatibleBitmap(dest, w, h));
     ScopedMemoryDC mask(dest, maskBitmap);
-    ScopedMemoryDC inverse(dest, inverseBitmap);
-    ScopedMemoryDC work(dest, workBitmap);
-    ScopedMemoryDC save(dest, saveBitmap);
-    SetMapMode(source, GetMapMode(dest));
-
-    BitBlt(save, 0, 0, w, h, source, srcX, srcY, SRCCOPY);
     COLORREF oldBack = SetBkColor(source, key);
     BitBlt(mask, 0, 0, w, h, source, srcX, srcY, SRCCOPY);
     SetBkColor(source, oldBack);
-    BitBlt(inverse, 0, 0, w, h, mask, 0, 0, NOTSRCCOPY);
-    BitBlt(work, 0, 0, w, h, dest, x, y, SRCCOPY);
-    BitBlt(work, 0, 0, w, h, mask, 0, 0, SRCAND);
-    // The strip itself is blackened where transparent and put back below.
-    BitBlt(source, srcX, srcY, w, h, inverse, 0, 0, SRCAND);
-    BitBlt(work, 0, 0, w, h, source, srcX, srcY, SRCPAINT);
-    BitBlt(dest, x, y, w, h, work, 0, 0, SRCCOPY);
-    BitBlt(source, srcX, srcY, w, h, save, 0, 0, SRCCOPY);
+    DrawThroughMask(dest, destRect->left, destRect->top, w, h, source, srcX, srcY, mask, 0, 0);
 }
 
 void BlitKeyed(HDC dest, const RECT* destRect, HBITMAP strip, int srcX, int srcY)

@@ -5,9 +5,12 @@
 
 // Draws the destRect-sized area of strip at (srcX, srcY) transparently at
 // destRect's top-left. The key colour is the strip's top-left pixel, or its
-// bottom-right pixel when keyCorner is 1. dest is written once.
+// bottom-right pixel when keyCorner is 1. The strip is only read. This form
+// makes a mask for the one draw; CKeyedStrip prepares a strip once for many.
 void BlitKeyed(HDC dest, const RECT* destRect, HBITMAP strip, int srcX, int srcY, int keyCorner);
 void BlitKeyed(HDC dest, const RECT* destRect, HBITMAP strip, int srcX, int srcY);
+// The strip's key colour: its top-left pixel, or its bottom-right pixel when keyCorner is 1.
+COLORREF StripKeyColour(HBITMAP strip, int keyCorner);
 void BlitBitmap(HDC dest, HBITMAP bitmap, int x, int y);
 void BlitBitmapPart(HDC dest, HBITMAP bitmap, int x, int y, int width, int height, int srcX, int srcY);
 void GrabToBitmap(HDC src, HBITMAP bitmap, int srcX, int srcY);

@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
+#include "graphics/blit.h"
 #include "graphics/frame_bitmaps.h"
+#include "graphics/keyed_strip.h"
 
 CImageCache::CImageCache(HINSTANCE module, int capacity)
     : m_entries(nullptr), m_capacity(0), m_module(module)
@@ -46,26 +48,47 @@ HBITMAP CImageCache::Find(int key, int* index)
     return nullptr;
 }
 
+const CKeyedStrip* CImageCache::KeyedOf(HBITMAP image) const
+{
+    if (image == nullptr)
+        return nullptr;
+    for (int i = 0; i < m_capacity; ++i)
+        if (m_entries[i].image == image)
+            return m_entries[i].keyed;
+    return nullptr;
+}
+
 void CImageCache::Promote(int key, HBITMAP image)
 {
     if (m_capacity <= 0)
         return;
     int index = 0;
     HBITMAP found = Find(key, &index);
+    CKeyedStrip* keyed = nullptr;
     if (found != nullptr) {
-        if (found != image)
+        if (found != image) {
             DeleteObject(found);
+            delete m_entries[index].keyed;
+        } else {
+            keyed = m_entries[index].keyed;
+        }
         for (int j = index - 1; j >= 0; --j)
             m_entries[j + 1] = m_entries[j];
     } else {
         ImageCacheEntry& last = m_entries[m_capacity - 1];
         if (last.image != nullptr)
             DeleteObject(last.image);
+        delete last.keyed;
         for (int j = m_capacity - 2; j >= 0; --j)
             m_entries[j + 1] = m_entries[j];
     }
+    // Prepared once, as the strip enters, so that no draw has to make a mask
+    // or touch the strip. Without it the sprite still draws, more slowly.
+    if (image != nullptr && keyed == nullptr)
+        keyed = CKeyedStrip::Create(image, StripKeyColour(image, 0));
     m_entries[0].key = key;
     m_entries[0].image = image;
+    m_entries[0].keyed = keyed;
 }
 
 void CImageCache::Flush()
@@ -76,6 +99,8 @@ void CImageCache::Flush()
             m_entries[i].image = nullptr;
             m_entries[i].key = 0;
         }
+        delete m_entries[i].keyed;
+        m_entries[i].keyed = nullptr;
     }
 }
 

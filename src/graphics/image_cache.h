@@ -3,12 +3,15 @@
 #include <windows.h>
 #include <stdint.h>
 
+class CKeyedStrip;
+
 // The image kind that names a FIG resource; any other names a "DIB" resource.
 enum { kImageKindFig = 4 };
 
 struct ImageCacheEntry {
     int32_t key;   // image id; 0 in an empty entry
     HBITMAP image; // owned by the cache; null in an empty entry
+    CKeyedStrip* keyed; // image prepared for keyed drawing (top-left key), owned; made once on entry
 };
 
 class CImageCache {
@@ -22,6 +25,9 @@ public:
     // miss; null if it cannot be loaded. The cache keeps owning it.
     HBITMAP Get(int imageId, int reserved, int kind);
     HBITMAP Find(int key, int* index);
+    // The keyed drawing prepared for image when it entered the cache; null
+    // for an image the cache does not hold.
+    const CKeyedStrip* KeyedOf(HBITMAP image) const;
     void Promote(int key, HBITMAP image);
     void Flush();
     void Resize(int capacity);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -112,6 +113,12 @@ public: // the card check runs from a timer
         ASSERT_EQ(m_screen.Pixel(500, 400), PatternPixel(500, 400)) << "the known desktop is not shown";
         Log().clear();
         engine = new CEngine(GetModuleHandleA(nullptr), main.m_hwnd);
+        // The scenario names the presentation; without a name the display chooses.
+        const char* presentation = getenv("FESTLING_PRESENTATION");
+        if (presentation != nullptr && strcmp(presentation, "capture") == 0)
+            engine->SetPresentation(kPresentCapture);
+        else if (presentation != nullptr && strcmp(presentation, "layered") == 0)
+            engine->SetPresentation(kPresentLayered);
         scene = new TestScene("sled", main.m_hwnd);
         m_actors.reserve(16); // actors are handed out by address
     }
@@ -186,10 +193,13 @@ public: // the card check runs from a timer
         return colour;
     }
 
-    // Whether every pixel that differs lies where no window of the scene
-    // stands (and none differs when the answer is no differences at all).
+    // Whether every pixel that differs is one the desktop program owns (and
+    // none differs when the answer is no differences at all). A window over a
+    // saved background owns its whole rectangle; a layered window only its
+    // sprites' pixels, and the desktop shows through the rest.
     bool DiffersOnlyBeneath(bool* differs)
     {
+        const bool layered = engine->m_presentation == kPresentLayered;
         std::vector<RECT> windows;
         for (int i = 0; i < engine->m_windowCount; ++i) {
             HWND hwnd = engine->m_windows[i]->m_hwnd;
@@ -201,9 +211,15 @@ public: // the card check runs from a timer
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x) {
                 POINT p = {x, y};
-                if (PtInRect(&m_exclude, p) || m_screen.Pixel(x, y) == Expected(x, y))
+                uint32_t expected = Expected(x, y);
+                if (PtInRect(&m_exclude, p) || m_screen.Pixel(x, y) == expected)
                     continue;
                 *differs = true;
+                if (layered) {
+                    if (expected != PatternPixel(x, y))
+                        return false;
+                    continue;
+                }
                 for (const RECT& r : windows)
                     if (PtInRect(&r, p))
                         return false;
@@ -212,7 +228,7 @@ public: // the card check runs from a timer
     }
 
     // The whole screen against the expectation; the first differences are named.
-    // Where no window of the scene stands, the desktop program repaints in its
+    // Where the desktop program owns the pixels, it repaints in its
     // own time (late on purpose over the slow desktop, later still on a busy
     // machine), so differences there alone are given time to go; a difference
     // in a window of the scene is reported at once. Sleeping, not pumping:
@@ -501,7 +517,12 @@ TEST_F(OverDesktop, RightClickOnASpriteReachesItsSceneAndElsewhereNothing)
     EXPECT_EQ(scene->m_cardRequests, 0);
     rightClick(335, 252);
     EXPECT_EQ(scene->m_cardRequests, 1);
-    (void)a;
+    // A transparent pixel inside the sprite's rectangle: a layered window lets
+    // it through to the desktop beneath; a window over a saved background
+    // covers its whole rectangle and gives it to the sprite.
+    ASSERT_EQ(StripIndex(12, 8, a->fw, a->fh, a->columns, a->shade), kKey);
+    rightClick(320 + 12, 240 + 8);
+    EXPECT_EQ(scene->m_cardRequests, engine->m_presentation == kPresentLayered ? 1 : 2);
 }
 
 } // namespace

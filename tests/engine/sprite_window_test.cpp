@@ -211,11 +211,13 @@ struct MessageCounter {
 WNDPROC MessageCounter::s_original;
 int MessageCounter::s_positionChanges, MessageCounter::s_paints;
 
+// The presentation over a saved copy of the screen, whatever the display.
 class SpriteWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_NE(main.m_hwnd, nullptr);
+        engine.SetPresentation(kPresentCapture);
         Log().clear();
     }
     TestSprite* AddSprite(TestScene* scene, int id, const char* name, int x, int y, int w, int h)
