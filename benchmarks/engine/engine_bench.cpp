@@ -67,6 +67,9 @@ int main(int argc, char** argv)
         engine->SetPresentation(kPresentLayered);
     else if (argc > 1 && strcmp(argv[1], "capture") == 0)
         engine->SetPresentation(kPresentCapture);
+    engine->RegisterSceneKind("sled", [](HINSTANCE module, HWND owner, void* data, int tag) -> CScene* {
+        return CreateDownhillScene(module, owner, data, tag);
+    });
     if (!engine->AddScene("sled") || engine->m_holderCount != 1) {
         printf("the downhill scene could not be created\n");
         return 1;

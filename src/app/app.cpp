@@ -6,10 +6,27 @@
 #include <new>
 
 #include "app/main_window.h"
+#include "card/greeting_card.h"
+#include "downhill/scene.h"
 #include "engine/engine.h"
 #include "graphics/palette.h"
 
 CApp* g_app = nullptr;
+
+namespace {
+
+// The scene kinds a command line may name. "sled" is the first, and so also
+// plays for any other name.
+CScene* CreateSledScene(HINSTANCE module, HWND owner, void* callbackData, int tag)
+{
+    return CreateDownhillScene(module, owner, callbackData, tag);
+}
+
+const SceneKind kSceneKinds[] = {
+    {"sled", CreateSledScene},
+};
+
+} // namespace
 
 CApp::CApp(HINSTANCE module, char* commandLine)
     : m_module(module), m_engine(nullptr), m_hwnd(nullptr), m_musicDevice(kNoDevice), m_staleNotifies(0)
@@ -24,7 +41,12 @@ CApp::CApp(HINSTANCE module, char* commandLine)
     CreateMainWindow();
     InitPalette(m_module, m_hwnd);
     SetTimer(m_hwnd, kFrameTimerId, kFrameMilliseconds, nullptr);
-    m_engine = new (std::nothrow) CEngine(this, sceneName, startMode);
+    m_engine = new (std::nothrow) CEngine(m_module, m_hwnd, this);
+    if (m_engine != nullptr) {
+        for (const SceneKind& kind : kSceneKinds)
+            m_engine->RegisterSceneKind(kind.m_name, kind.m_create);
+        m_engine->AddScene(sceneName);
+    }
     StartMusic(nullptr);
 }
 
@@ -33,10 +55,21 @@ CApp::~CApp()
     // At the end the tune goes, however many notifications are still due.
     m_staleNotifies = 0;
     StopMusic();
-    KillTimer(m_hwnd, kFrameTimerId);
+    if (m_hwnd != nullptr)
+        KillTimer(m_hwnd, kFrameTimerId);
     delete m_engine;
     m_engine = nullptr;
     FreePalette();
+    // The window goes last, and can no longer reach this object.
+    if (m_hwnd != nullptr) {
+        SetWindowLongA(m_hwnd, 0, 0);
+        DestroyWindow(m_hwnd);
+    }
+}
+
+void CApp::OnWindowDestroyed()
+{
+    m_hwnd = nullptr;
 }
 
 void CApp::ParseCommandLine(char* text, char* sceneName, int* startMode)
@@ -76,6 +109,11 @@ void CApp::AddScene(const char* commandLine)
     ParseCommandLine(copy, sceneName, &startMode);
     delete[] copy;
     m_engine->AddScene(sceneName);
+}
+
+int CApp::OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag)
+{
+    return ShowGreetingCard(module, owner, sceneName, sceneTag);
 }
 
 void CApp::RunFrame()

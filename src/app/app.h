@@ -4,9 +4,10 @@
 #include <windows.h>
 #include <stdint.h>
 
-class CEngine;
+#include "engine/engine.h"
 
-class CApp {
+// Created and deleted by RunShow (win_main) alone, around the message loop.
+class CApp final : public CEngineHost {
 public:
     CApp(HINSTANCE module, char* commandLine);
     ~CApp();
@@ -19,8 +20,12 @@ public:
     // kMaxScenes already run.
     void AddScene(const char* commandLine);
     void RunFrame();
+    // The main window is gone (WM_DESTROY): nothing may use its handle.
+    void OnWindowDestroyed();
 
-    void StartMusic(const char* name);
+    void StartMusic(const char* name) override;
+    // The greeting card, for the engine's scenes.
+    int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) override;
     void StopMusic();
     uint32_t PlayMidiFile(HWND notifyWindow, const char* path);
 

@@ -43,20 +43,13 @@ LRESULT OnClose(HWND hwnd)
     return 0;
 }
 
+// The sprite windows and the card are owned popups and go with the window.
+// The application object lives on until the message loop has ended.
 LRESULT OnDestroy(HWND hwnd, CApp* app)
 {
     SetWindowLongA(hwnd, 0, 0);
-    if (app) {
-        if (g_app == app)
-            g_app = nullptr;
-        delete app;
-    }
-    HWND child = GetWindow(hwnd, GW_CHILD);
-    while (child != nullptr) {
-        HWND next = GetWindow(child, GW_HWNDNEXT);
-        DestroyWindow(child);
-        child = next;
-    }
+    if (app)
+        app->OnWindowDestroyed();
     PostQuitMessage(0);
     return 0;
 }

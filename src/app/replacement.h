@@ -3,6 +3,9 @@
 #pragma once
 #include <windows.h>
 
+#include "base/started_process.h"
+#include "base/temp_files.h"
+
 enum ReplacementSwitch {
     kNormalStart,     // no switch: start the scene
     kCopyStep,        // -1 with a path
@@ -20,10 +23,6 @@ ReplacementSwitch ScanReplacementSwitches(const char* text, const char** path);
 // quotes a shell may have put around it (a quote can never be part of a file
 // name). False when it does not fit in capacity bytes.
 bool TakeReplacementPath(const char* path, char* out, int capacity);
-
-// Composes "\"program\" -step path" into a buffer of capacity bytes. Returns
-// false, leaving no command, when it would not fit.
-bool ComposeStepCommand(char* command, int capacity, const char* program, int step, const char* path);
 
 // Composes "\"target\" -2 ownPath" into a buffer of 520 bytes. Returns false,
 // leaving no command, when it would not fit.
@@ -45,30 +44,6 @@ enum StepOutcome {
 bool CopyStepMayRun(const char* ownPath, const char* target, DWORD timeLimitMs);
 // The delete step: deletes path only when it is a Festling program.
 StepOutcome RunDeleteStep(const char* path, DWORD timeLimitMs);
-
-// True when path lies directly in the temporary folder.
-bool LiesInTemporaryFolder(const char* path);
-// True when the two names lead to the same file (letter case and short
-// names aside). Both must exist.
-bool IsSameFile(const char* first, const char* second);
-// True when the volume of target's folder has room for a file as large as
-// file; also true when the free space cannot be told.
-bool FolderHasRoomFor(const char* target, const char* file);
-
-// The message of every failed save: "Couldn't open file.", caption "Error".
-void ReportWriteFailure(HWND owner);
-
-// Makes a new unique empty file in the folder of target, so that a finished
-// copy can be renamed over target in one step and target is never left
-// half-written. name receives its path (MAX_PATH bytes).
-bool MakeSiblingTempName(const char* target, char* name);
-// Makes a new unique empty file in the temporary folder; name receives its
-// path (MAX_PATH bytes). False, with no file made, when there is none.
-bool MakeTempName(char* name);
-
-// Starts a command line hidden and returns at once. (WinExec would wait up
-// to 30 s for the started step, which never reads input, to become idle.)
-bool StartHidden(const char* commandLine);
 
 // The file work of the steps, exposed for tests. Only a file that another
 // process holds is waited for, up to the time limit; anything else (missing,

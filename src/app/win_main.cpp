@@ -1,44 +1,36 @@
 // Process entry: the replacement steps, or a normal start with the message loop.
 #include <windows.h>
-#include <stdlib.h>
 
 #include <new>
 
 #include "app/app.h"
 #include "app/main_window.h"
-#include "app/program_check.h"
 #include "app/replacement.h"
 #include "app/single_show.h"
+#include "personalise/program_check.h"
 
-static void OnProcessExit()
-{
-    if (g_app != nullptr) {
-        CApp* app = g_app;
-        g_app = nullptr;
-        delete app;
-    }
-}
-
+// The one place that creates and deletes the application object.
 static int RunShow(HINSTANCE module, LPSTR commandLine)
 {
-    atexit(OnProcessExit);
     if (RegisterMainClass(module) == 0)
         return 0;
-    g_app = new (std::nothrow) CApp(module, commandLine);
-    if (g_app == nullptr)
+    CApp* app = new (std::nothrow) CApp(module, commandLine);
+    if (app == nullptr)
         return 0;
-    if (g_app->Window() == nullptr) {
-        // Without its window nothing could ever end the message loop.
-        OnProcessExit();
-        return 0;
+    // Without its window nothing could ever end the message loop.
+    int result = 0;
+    if (app->Window() != nullptr) {
+        g_app = app;
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        result = static_cast<int>(msg.wParam);
+        g_app = nullptr;
     }
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    g_app = nullptr;
-    return static_cast<int>(msg.wParam);
+    delete app;
+    return result;
 }
 
 int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandLine, int show)

@@ -5,9 +5,9 @@
 
 #include <initializer_list>
 
+#include "base/gdi_scope.h"
 #include "graphics/blit.h"
 #include "graphics/fig_reader.h"
-#include "graphics/gdi_scope.h"
 #include "graphics/palette.h"
 
 namespace {
@@ -16,22 +16,14 @@ namespace {
 // program palette selected while it lives.
 class CanvasDC {
 public:
-    explicit CanvasDC(HBITMAP bitmap) : m_dc(ScopedGetDC(), bitmap)
-    {
-        if (m_dc != nullptr)
-            SelectMainPalette(m_dc);
-    }
-    ~CanvasDC()
-    {
-        if (m_dc != nullptr)
-            RestorePalette(m_dc);
-    }
+    explicit CanvasDC(HBITMAP bitmap) : m_dc(ScopedGetDC(), bitmap), m_palette(m_dc) {}
     CanvasDC(const CanvasDC&) = delete;
     CanvasDC& operator=(const CanvasDC&) = delete;
     HDC Get() const { return m_dc; }
 
 private:
     ScopedMemoryDC m_dc;
+    ScopedProgramPalette m_palette;
 };
 
 void FillArea(HBITMAP bitmap, const RECT& area, HBRUSH brush)
@@ -100,12 +92,11 @@ bool CCardAnimation::Open(HWND window, const void* bytes, size_t size, const REC
 
     {
         ScopedGetDC screen;
-        SelectMainPalette(screen);
+        ScopedProgramPalette palette(screen);
         m_canvas = CreateCompatibleBitmap(screen, m_width, m_height);
         m_saved = CreateCompatibleBitmap(screen, m_width, m_height);
         m_work = CreateCompatibleBitmap(screen, m_width, m_height);
         m_mask = CreateBitmap(m_width, m_height, 1, 1, nullptr);
-        RestorePalette(screen);
     }
 
     RECT all = {0, 0, m_width, m_height};
@@ -282,7 +273,8 @@ void CCardAnimation::Compose(const CardAnimationFrame& frame, int canvasX, int c
     // The work bitmaps are the canvas's size; nothing beyond it shows anyway.
     RECT source = {0, 0, frame.width < m_width ? frame.width : m_width,
                    frame.height < m_height ? frame.height : m_height};
-    // BlitColourKeyed leaves the program palette in its destination.
+    // BlitColourKeyed leaves the program palette in its destination; the
+    // canvas DC gets its own back at the end of the scope.
+    ScopedProgramPalette palette(dc);
     BlitColourKeyed(dc, frame.bitmap, m_mask, m_work, canvasX, canvasY, &source, frame.keyColour);
-    RestorePalette(dc);
 }

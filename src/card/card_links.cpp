@@ -17,7 +17,7 @@ bool Contains(const RECT& r, int x, int y)
 
 } // namespace
 
-CardLink CardLinks[kCardLinkCount] = {
+const CardLink CardLinks[kCardLinkCount] = {
     {{0, 0, 0, 0}, FESTLING_PRODUCT_SITE "/index.asp?type=%s&area=1"},
     {{0, 0, 0, 0}, FESTLING_PRODUCT_SITE "/index.asp?type=%s&area="},
     {{372, 10, 456, 50}, FESTLING_PRODUCT_SITE "/index.asp?type=%s&fs=%s&area=send"},
@@ -27,14 +27,21 @@ CardLink CardLinks[kCardLinkCount] = {
 const int CardLinkCount = kCardLinkCount;
 const RECT PersonaliseArea = {238, 10, 346, 50};
 
-void SetCardLinkAreas(int width, int height, const char* areaCode)
+CCardLinks::CCardLinks()
 {
-    CardLinks[0].area = {0, 0, width, height - kCardStripHeight};
-    CardLinks[1].area = {0, height - kCardStripHeight, width, height};
+    for (int row = 0; row < kCardLinkCount; ++row)
+        m_areas[row] = CardLinks[row].area;
+    snprintf(m_rowOneTemplate, sizeof m_rowOneTemplate, "%s", kRowOneBase);
+}
+
+void CCardLinks::SetAreas(int width, int height, const char* areaCode)
+{
+    m_areas[0] = {0, 0, width, height - kCardStripHeight};
+    m_areas[1] = {0, height - kCardStripHeight, width, height};
     // The template is a format: a '%' of the code is doubled so that it stays
     // a character and never asks for an argument that is not there. A code
     // too long is cut before a character that would not fit whole.
-    char* out = CardLinks[1].urlTemplate;
+    char* out = m_rowOneTemplate;
     int n = snprintf(out, kCardUrlSize, "%s", kRowOneBase);
     if (n < 0 || n > kCardUrlSize - 1)
         n = kCardUrlSize - 1;
@@ -62,27 +69,27 @@ void LoadAreaCode(HINSTANCE instance, char* code, int size)
     CopyAreaCode(bytes, SizeofResource(instance, info), code, size < kCardUrlSize ? size : kCardUrlSize);
 }
 
-int FindCardLink(int x, int y)
+int CCardLinks::Find(int x, int y) const
 {
     for (int row = kCardLinkCount - 1; row >= 0; --row) {
-        if (Contains(CardLinks[row].area, x, y))
+        if (Contains(m_areas[row], x, y))
             return row;
     }
     return -1;
 }
 
-int FindHoverLink(int x, int y)
+int CCardLinks::FindHover(int x, int y) const
 {
     for (int row = 2; row < kCardLinkCount; ++row) {
-        if (Contains(CardLinks[row].area, x, y))
+        if (Contains(m_areas[row], x, y))
             return row;
     }
     return -1;
 }
 
-void FormatCardUrl(int row, const char* sceneName, const char* sceneTag, char* url, int size)
+void CCardLinks::FormatUrl(int row, const char* sceneName, const char* sceneTag, char* url, int size) const
 {
     if (size > kCardUrlSize)
         size = kCardUrlSize;
-    snprintf(url, size, CardLinks[row].urlTemplate, sceneName ? sceneName : "", sceneTag ? sceneTag : "");
+    snprintf(url, size, UrlTemplate(row), sceneName ? sceneName : "", sceneTag ? sceneTag : "");
 }

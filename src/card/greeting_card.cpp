@@ -5,20 +5,20 @@
 
 #include <new>
 
+#include "base/gdi_scope.h"
 #include "card/card_animation.h"
 #include "card/card_links.h"
 #include "card/key_sequence.h"
 #include "graphics/blit.h"
 #include "graphics/frame_bitmaps.h"
-#include "graphics/gdi_scope.h"
 #include "graphics/palette.h"
-#include "personalise/personalise_copy.h"
-
-CardState g_cardState;
 
 namespace {
 
 const RECT kProvisionalPlacement = {50, 50, 500, 500};
+
+// The one card a process shows at a time.
+HWND g_openCard = nullptr;
 
 bool Contains(const RECT& r, int x, int y)
 {
@@ -28,34 +28,6 @@ bool Contains(const RECT& r, int x, int y)
 int Smaller(int a, int b)
 {
     return a < b ? a : b;
-}
-
-// The animation player in the bottom strip of a width x height card; the
-// card shows no animation when FIG 1201 is missing or unreadable.
-void StartAnimation(HWND window, int width, int height)
-{
-    CardState& card = g_cardState;
-    HRSRC info = FindResourceA(card.instance, MAKEINTRESOURCEA(kCardAnimationFig), "FIG");
-    card.animationResource = info ? LoadResource(card.instance, info) : nullptr;
-    const void* bytes = card.animationResource ? LockResource(card.animationResource) : nullptr;
-    if (bytes == nullptr)
-        return;
-    card.animation = new (std::nothrow) CCardAnimation;
-    if (card.animation == nullptr)
-        return;
-    if (!card.animation->Open(window, bytes, SizeofResource(card.instance, info), &kProvisionalPlacement))
-        return;
-
-    int w = card.animation->Width();
-    int h = card.animation->Height();
-    int x = (width - w) / 2 > 1 ? (width - w) / 2 : 1;
-    int y = height + (kCardStripHeight - h) / 2 - kCardStripHeight;
-    if (y < height - (kCardStripHeight - 1))
-        y = height - (kCardStripHeight - 1);
-    RECT placement = {x, y - 3, x + Smaller(w, width - 2), y - 3 + Smaller(h, kCardStripHeight - 2)};
-    card.animation->SetPlacement(&placement);
-    card.animation->SetPlayState(kPlayStatePlaying);
-    SetTimer(window, kAnimationTimer, kAnimationTimerMilliseconds, nullptr);
 }
 
 // Gives the card a client area of width x height, centred on the screen.
@@ -73,124 +45,9 @@ void PlaceCard(HWND window, int width, int height)
                  outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HCURSOR LoadIfNull(HCURSOR current, int id)
+HCURSOR LoadIfNull(HINSTANCE instance, HCURSOR current, int id)
 {
-    return current ? current : LoadCursorA(g_cardState.instance, MAKEINTRESOURCEA(id));
-}
-
-INT_PTR OnInitDialog(HWND window)
-{
-    CardState& card = g_cardState;
-    if (card.window != nullptr || card.faceImage != nullptr || card.animationResource != nullptr) {
-        EndDialog(window, 0);
-        return 0;
-    }
-    card.window = window;
-
-    UseFigPalette(MAKEINTRESOURCEA(kCardPicture));
-    card.faceImage = FigLoadBitmap(card.instance, kCardPicture);
-    int width, height;
-    if (card.faceImage != nullptr) {
-        width = GetBitmapWidth(card.faceImage);
-        height = GetBitmapHeight(card.faceImage);
-    } else {
-        // Without its picture the card keeps the size of its dialog.
-        RECT client;
-        GetClientRect(window, &client);
-        width = client.right;
-        height = client.bottom;
-    }
-    StartAnimation(window, width, height);
-    PlaceCard(window, width, height);
-
-    char areaCode[kCardUrlSize];
-    LoadAreaCode(card.instance, areaCode, sizeof areaCode);
-    SetCardLinkAreas(width, height, areaCode);
-
-    SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
-    card.linkCursor = LoadIfNull(card.linkCursor, kLinkCursor);
-    card.sendCursor = LoadIfNull(card.sendCursor, kSendCursor);
-    card.personaliseCursor = LoadIfNull(card.personaliseCursor, kPersonaliseCursor);
-
-    POINT cursor;
-    RECT area;
-    if (GetCursorPos(&cursor) && GetWindowRect(window, &area) && PtInRect(&area, cursor))
-        SetCursor(card.linkCursor);
-    return 0;
-}
-
-INT_PTR OnPaint(HWND window)
-{
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    if (g_cardState.faceImage != nullptr)
-        BlitBitmap(dc, g_cardState.faceImage, 0, 0);
-    if (g_cardState.animation != nullptr)
-        g_cardState.animation->Draw(dc, &paint.rcPaint);
-    EndPaint(window, &paint);
-    return 0;
-}
-
-INT_PTR OnTimer(HWND window, WPARAM id)
-{
-    if (id == kCloseTimer) {
-        ++g_cardState.closeCountdown;
-        if (g_cardState.closeCountdown >= kCloseAfterTicks)
-            CloseCard(window);
-    } else if (g_cardState.animation != nullptr) {
-        g_cardState.animation->Tick();
-    }
-    return 0;
-}
-
-INT_PTR OnMouseMove(LPARAM lParam)
-{
-    int x = LOWORD(lParam), y = HIWORD(lParam);
-    // One cursor per move: the personalise area's, the send row's, or the
-    // link cursor everywhere else.
-    HCURSOR cursor = g_cardState.linkCursor;
-    if (Contains(PersonaliseArea, x, y))
-        cursor = g_cardState.personaliseCursor;
-    else if (FindHoverLink(x, y) == 2)
-        cursor = g_cardState.sendCursor;
-    SetCursor(cursor);
-    return 0;
-}
-
-INT_PTR OnLeftButtonDown(HWND window, LPARAM lParam)
-{
-    KillTimer(window, kCloseTimer);
-    SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
-    int x = LOWORD(lParam), y = HIWORD(lParam);
-    if (Contains(PersonaliseArea, x, y)) {
-        PersonaliseCopy(window);
-        return 0;
-    }
-    int row = FindCardLink(x, y);
-    if (row < 0)
-        return 0;
-    if (CardLinks[row].urlTemplate[0] == '\0') {
-        CloseCard(window);
-        return 0;
-    }
-    char url[kCardUrlSize];
-    FormatCardUrl(row, g_cardState.sceneName, g_cardState.sceneTag, url, sizeof url);
-    HINSTANCE result = ShellExecuteA(GetDesktopWindow(), "open", url, nullptr, nullptr, SW_SHOW);
-    if (reinterpret_cast<INT_PTR>(result) <= 32) {
-        char text[kCardUrlSize + 64];
-        snprintf(text, sizeof text, "Couldn't open your browser at %s", url);
-        MessageBoxA(window, text, "Browser Error", MB_OK);
-    }
-    return 0;
-}
-
-INT_PTR OnKeyDown(HWND window, WPARAM key)
-{
-    if ((GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0)
-        return 0;
-    if (MatchKeySequence(key & 0xFF) == kPersonaliseSequence)
-        PersonaliseCopy(window);
-    return 0;
+    return current ? current : LoadCursorA(instance, MAKEINTRESOURCEA(id));
 }
 
 // Every command (Enter, Escape, the close box) closes the card.
@@ -208,17 +65,210 @@ INT_PTR OnControlColour(HDC dc)
 
 } // namespace
 
+CardState::CardState(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag)
+    : instance(instance), ownerWindow(ownerWindow), sceneName(sceneName), sceneTag(sceneTag), faceImage(nullptr),
+      animationResource(nullptr), animation(nullptr), linkCursor(nullptr), sendCursor(nullptr),
+      personaliseCursor(nullptr), closeCountdown(0), window(nullptr)
+{
+}
+
+CardState::~CardState()
+{
+    Release();
+}
+
+CardState* CardState::Of(HWND window)
+{
+    return reinterpret_cast<CardState*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+HWND OpenCardWindow()
+{
+    return g_openCard;
+}
+
+// The animation player in the bottom strip of a width x height card; the
+// card shows no animation when FIG 1201 is missing or unreadable.
+void CardState::StartAnimation(int width, int height)
+{
+    HRSRC info = FindResourceA(instance, MAKEINTRESOURCEA(kCardAnimationFig), "FIG");
+    animationResource = info ? LoadResource(instance, info) : nullptr;
+    const void* bytes = animationResource ? LockResource(animationResource) : nullptr;
+    if (bytes == nullptr)
+        return;
+    animation = new (std::nothrow) CCardAnimation;
+    if (animation == nullptr)
+        return;
+    if (!animation->Open(window, bytes, SizeofResource(instance, info), &kProvisionalPlacement))
+        return;
+
+    int w = animation->Width();
+    int h = animation->Height();
+    int x = (width - w) / 2 > 1 ? (width - w) / 2 : 1;
+    int y = height + (kCardStripHeight - h) / 2 - kCardStripHeight;
+    if (y < height - (kCardStripHeight - 1))
+        y = height - (kCardStripHeight - 1);
+    RECT placement = {x, y - 3, x + Smaller(w, width - 2), y - 3 + Smaller(h, kCardStripHeight - 2)};
+    animation->SetPlacement(&placement);
+    animation->SetPlayState(kPlayStatePlaying);
+    SetTimer(window, kAnimationTimer, kAnimationTimerMilliseconds, nullptr);
+}
+
+INT_PTR CardState::OnInitDialog(HWND dialog)
+{
+    if (g_openCard != nullptr) {
+        EndDialog(dialog, 0);
+        return 0;
+    }
+    window = dialog;
+    g_openCard = dialog;
+
+    UseFigPalette(MAKEINTRESOURCEA(kCardPicture));
+    faceImage = FigLoadBitmap(instance, kCardPicture);
+    int width, height;
+    if (faceImage != nullptr) {
+        width = GetBitmapWidth(faceImage);
+        height = GetBitmapHeight(faceImage);
+    } else {
+        // Without its picture the card keeps the size of its dialog.
+        RECT client;
+        GetClientRect(window, &client);
+        width = client.right;
+        height = client.bottom;
+    }
+    StartAnimation(width, height);
+    PlaceCard(window, width, height);
+
+    char areaCode[kCardUrlSize];
+    LoadAreaCode(instance, areaCode, sizeof areaCode);
+    links.SetAreas(width, height, areaCode);
+
+    SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
+    linkCursor = LoadIfNull(instance, linkCursor, kLinkCursor);
+    sendCursor = LoadIfNull(instance, sendCursor, kSendCursor);
+    personaliseCursor = LoadIfNull(instance, personaliseCursor, kPersonaliseCursor);
+
+    POINT cursor;
+    RECT area;
+    if (GetCursorPos(&cursor) && GetWindowRect(window, &area) && PtInRect(&area, cursor))
+        SetCursor(linkCursor);
+    return 0;
+}
+
+INT_PTR CardState::OnPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (faceImage != nullptr)
+        BlitBitmap(dc, faceImage, 0, 0);
+    if (animation != nullptr)
+        animation->Draw(dc, &paint.rcPaint);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+INT_PTR CardState::OnTimer(WPARAM id)
+{
+    if (id == kCloseTimer) {
+        ++closeCountdown;
+        if (closeCountdown >= kCloseAfterTicks)
+            CloseCard(window);
+    } else if (animation != nullptr) {
+        animation->Tick();
+    }
+    return 0;
+}
+
+INT_PTR CardState::OnMouseMove(LPARAM lParam)
+{
+    int x = LOWORD(lParam), y = HIWORD(lParam);
+    // One cursor per move: the personalise area's, the send row's, or the
+    // link cursor everywhere else.
+    HCURSOR cursor = linkCursor;
+    if (Contains(PersonaliseArea, x, y))
+        cursor = personaliseCursor;
+    else if (links.FindHover(x, y) == 2)
+        cursor = sendCursor;
+    SetCursor(cursor);
+    return 0;
+}
+
+INT_PTR CardState::OnLeftButtonDown(LPARAM lParam)
+{
+    KillTimer(window, kCloseTimer);
+    SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
+    int x = LOWORD(lParam), y = HIWORD(lParam);
+    if (Contains(PersonaliseArea, x, y)) {
+        PersonaliseCopy(window, this);
+        return 0;
+    }
+    int row = links.Find(x, y);
+    if (row < 0)
+        return 0;
+    if (links.UrlTemplate(row)[0] == '\0') {
+        CloseCard(window);
+        return 0;
+    }
+    char url[kCardUrlSize];
+    links.FormatUrl(row, sceneName, sceneTag, url, sizeof url);
+    HINSTANCE result = ShellExecuteA(GetDesktopWindow(), "open", url, nullptr, nullptr, SW_SHOW);
+    if (reinterpret_cast<INT_PTR>(result) <= 32) {
+        char text[kCardUrlSize + 64];
+        snprintf(text, sizeof text, "Couldn't open your browser at %s", url);
+        MessageBoxA(window, text, "Browser Error", MB_OK);
+    }
+    return 0;
+}
+
+INT_PTR CardState::OnKeyDown(WPARAM key)
+{
+    if ((GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0)
+        return 0;
+    if (MatchKeySequence(key & 0xFF) == kPersonaliseSequence)
+        PersonaliseCopy(window, this);
+    return 0;
+}
+
+void CardState::PauseCountdown()
+{
+    KillTimer(window, kCloseTimer);
+}
+
+void CardState::ResumeCountdown()
+{
+    SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
+}
+
+void CardState::Close()
+{
+    CloseCard(window);
+}
+
+void CardState::Release()
+{
+    delete animation;
+    animation = nullptr;
+    if (faceImage != nullptr)
+        DeleteObject(faceImage);
+    faceImage = nullptr;
+    if (animationResource != nullptr)
+        FreeResource(animationResource);
+    animationResource = nullptr;
+    // The cursors are the module's shared ones and need no destroying.
+    linkCursor = nullptr;
+    sendCursor = nullptr;
+    personaliseCursor = nullptr;
+}
+
 int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag)
 {
     // A second card leaves the open one and its owner untouched.
-    if (g_cardState.window != nullptr)
+    if (g_openCard != nullptr)
         return 0;
-    g_cardState.instance = instance;
-    g_cardState.ownerWindow = ownerWindow;
-    g_cardState.sceneName = sceneName;
-    g_cardState.sceneTag = sceneTag;
+    CardState card(instance, ownerWindow, sceneName, sceneTag);
     KillTimer(ownerWindow, 1);
-    INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(kCardDialog), ownerWindow, CardDialogProc, 0);
+    INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(kCardDialog), ownerWindow, CardDialogProc,
+                                     reinterpret_cast<LPARAM>(&card));
     if (result == -1) {
         // No card could be made: end as a closed card would, rather than
         // leave the stopped program running unseen.
@@ -230,13 +280,20 @@ int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName
 
 INT_PTR CALLBACK CardDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_INITDIALOG) {
+        CardState* card = reinterpret_cast<CardState*>(lParam);
+        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        return card->OnInitDialog(window);
+    }
+    CardState* card = CardState::Of(window);
+    if (card == nullptr)
+        return 0;
     switch (message) {
-    case WM_INITDIALOG: return OnInitDialog(window);
-    case WM_PAINT: return OnPaint(window);
-    case WM_TIMER: return OnTimer(window, wParam);
-    case WM_MOUSEMOVE: return OnMouseMove(lParam);
-    case WM_LBUTTONDOWN: return OnLeftButtonDown(window, lParam);
-    case WM_KEYDOWN: return OnKeyDown(window, wParam);
+    case WM_PAINT: return card->OnPaint();
+    case WM_TIMER: return card->OnTimer(wParam);
+    case WM_MOUSEMOVE: return card->OnMouseMove(lParam);
+    case WM_LBUTTONDOWN: return card->OnLeftButtonDown(lParam);
+    case WM_KEYDOWN: return card->OnKeyDown(wParam);
     case WM_COMMAND: return OnCommand(window);
     case WM_QUERYNEWPALETTE: return RealizeForPaletteMessage(window);
     case WM_PALETTECHANGED: return RealizeForPaletteChange(window, reinterpret_cast<HWND>(wParam));
@@ -248,22 +305,19 @@ INT_PTR CALLBACK CardDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void CloseCard(HWND window)
 {
-    CardState& card = g_cardState;
+    CardState* card = CardState::Of(window);
     KillTimer(window, kCloseTimer);
     KillTimer(window, kAnimationTimer);
-    delete card.animation;
-    card.animation = nullptr;
-    if (card.faceImage != nullptr)
-        DeleteObject(card.faceImage);
-    card.faceImage = nullptr;
-    if (card.animationResource != nullptr)
-        FreeResource(card.animationResource);
-    card.animationResource = nullptr;
-    // The cursors are the module's shared ones and need no destroying.
-    card.linkCursor = nullptr;
-    card.sendCursor = nullptr;
-    card.personaliseCursor = nullptr;
-    card.window = nullptr;
+    if (card == nullptr) {
+        EndDialog(window, 1);
+        return;
+    }
+    card->Release();
+    if (g_openCard == window)
+        g_openCard = nullptr;
+    card->window = nullptr;
+    // The dialog must not reach the object once ShowGreetingCard returns.
+    SetWindowLongPtrA(window, DWLP_USER, 0);
     EndDialog(window, 1);
-    PostMessageA(card.ownerWindow, WM_CLOSE, 0, 0);
+    PostMessageA(card->ownerWindow, WM_CLOSE, 0, 0);
 }

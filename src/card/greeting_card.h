@@ -4,6 +4,9 @@
 #pragma once
 #include <windows.h>
 
+#include "card/card_links.h"
+#include "personalise/personalise_copy.h"
+
 class CCardAnimation;
 
 enum {
@@ -20,8 +23,32 @@ enum {
     kCloseAfterTicks = 120,
 };
 
-// Everything the open card holds; all zero while no card is open.
-struct CardState {
+// Everything an open card holds: one object per card, made by
+// ShowGreetingCard for the time the card is open and reached through the
+// dialog (DWLP_USER). It is the personalise command's host.
+class CardState : public CPersonaliseHost {
+public:
+    CardState(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag);
+    ~CardState();
+    CardState(const CardState&) = delete;
+    CardState& operator=(const CardState&) = delete;
+
+    // The card of a dialog window, or null.
+    static CardState* Of(HWND window);
+
+    INT_PTR OnInitDialog(HWND window);
+    INT_PTR OnPaint();
+    INT_PTR OnTimer(WPARAM id);
+    INT_PTR OnMouseMove(LPARAM lParam);
+    INT_PTR OnLeftButtonDown(LPARAM lParam);
+    INT_PTR OnKeyDown(WPARAM key);
+    // Releases the picture, the animation and the cursors.
+    void Release();
+
+    void PauseCountdown() override;
+    void ResumeCountdown() override;
+    void Close() override;
+
     HINSTANCE instance;          // module whose resources the card uses
     HWND ownerWindow;            // receives WM_CLOSE when the card closes
     const char* sceneName;       // first value for the link templates
@@ -33,10 +60,15 @@ struct CardState {
     HCURSOR sendCursor;
     HCURSOR personaliseCursor;
     int closeCountdown;          // ticks of timer 1 seen so far; never reset
-    HWND window;                 // the open card, null while none is open
+    HWND window;                 // the open card, null until it opens and once it closed
+    CCardLinks links;
+
+private:
+    void StartAnimation(int width, int height);
 };
 
-extern CardState g_cardState;
+// The card that is open in this process, or null.
+HWND OpenCardWindow();
 
 // Runs the card modally over ownerWindow (stopping its timer 1 for good).
 // 1 when the card closed itself, 0 when another card was already open.

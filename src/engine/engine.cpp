@@ -1,15 +1,15 @@
 #include "engine/engine.h"
 
+#include <string.h>
+
 #include <new>
 
-#include "app/app.h"
-#include "downhill/scene.h"
+#include "base/gdi_scope.h"
+#include "base/pointer_list.h"
 #include "engine/grouping.h"
-#include "engine/pointer_list.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/sprite_window.h"
-#include "graphics/gdi_scope.h"
 
 namespace {
 
@@ -20,30 +20,10 @@ CEngine* g_frameEngine = nullptr;
 
 } // namespace
 
-CEngine::CEngine(CApp* app, const char* sceneName, int startMode)
-    : m_app(app), m_module(app != nullptr ? app->m_module : nullptr),
-      m_mainWindow(app != nullptr ? app->m_hwnd : nullptr)
+CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
+    : m_host(host), m_entries(nullptr), m_entryCount(0), m_windows(nullptr), m_windowCount(0), m_holders(nullptr),
+      m_holderCount(0), m_kinds(nullptr), m_kindCount(0), m_topmost(0), m_module(module), m_mainWindow(mainWindow)
 {
-    Init();
-    m_startMode = startMode;
-    AddScene(sceneName);
-}
-
-CEngine::CEngine(HINSTANCE module, HWND mainWindow) : m_app(nullptr), m_module(module), m_mainWindow(mainWindow)
-{
-    Init();
-}
-
-void CEngine::Init()
-{
-    m_entries = nullptr;
-    m_entryCount = 0;
-    m_windows = nullptr;
-    m_windowCount = 0;
-    m_holders = nullptr;
-    m_holderCount = 0;
-    m_startMode = 0;
-    m_topmost = 0;
     m_presentation = DisplayPresentation();
     ScopedGetDC screen;
     m_displayWidth = GetDeviceCaps(screen, HORZRES);
@@ -70,6 +50,23 @@ CEngine::~CEngine()
 
     while (m_holderCount > 0)
         RemoveHolder(0);
+    delete[] m_kinds;
+}
+
+int CEngine::RegisterSceneKind(const char* name, SceneFactory create)
+{
+    SceneKind* grown = new (std::nothrow) SceneKind[m_kindCount + 1];
+    if (grown == nullptr || create == nullptr) {
+        delete[] grown;
+        return 0;
+    }
+    for (int i = 0; i < m_kindCount; ++i)
+        grown[i] = m_kinds[i];
+    grown[m_kindCount] = SceneKind{name, create};
+    delete[] m_kinds;
+    m_kinds = grown;
+    ++m_kindCount;
+    return 1;
 }
 
 void CEngine::RemoveHolder(int index)
@@ -87,12 +84,20 @@ void CEngine::RemoveHolder(int index)
 
 int CEngine::AddScene(const char* sceneName)
 {
-    // Every scene is the downhill scene, whatever the name.
-    (void)sceneName;
+    if (m_kindCount == 0)
+        return 0;
+    // A name no kind has plays the first kind.
+    SceneFactory create = m_kinds[0].m_create;
+    for (int i = 0; i < m_kindCount; ++i) {
+        if (sceneName != nullptr && m_kinds[i].m_name != nullptr && strcmp(sceneName, m_kinds[i].m_name) == 0) {
+            create = m_kinds[i].m_create;
+            break;
+        }
+    }
     SceneHolder* holder = new (std::nothrow) SceneHolder{this, nullptr};
     if (holder == nullptr)
         return 0;
-    holder->m_scene = CreateDownhillScene(m_module, m_mainWindow, holder, 10);
+    holder->m_scene = create(m_module, m_mainWindow, holder, 10);
     if (holder->m_scene == nullptr) {
         // A scene that could not be created is not added at all.
         delete holder;
@@ -330,9 +335,16 @@ int EngineSceneCallback(void* data, int code, void* arg)
         engine->RepaintSprite(static_cast<CSprite*>(arg));
         break;
     case kSceneStartMusic:
-        if (engine->m_app != nullptr)
-            engine->m_app->StartMusic(static_cast<const char*>(arg));
+        if (engine->m_host != nullptr)
+            engine->m_host->StartMusic(static_cast<const char*>(arg));
         break;
+    case kSceneOpenCard: {
+        // The last thing the callback does: the card's end may end the program.
+        CStageScene* scene = static_cast<CStageScene*>(arg);
+        if (engine->m_host == nullptr || scene == nullptr)
+            return 0;
+        return engine->m_host->OpenCard(scene->m_module, scene->m_owner, scene->m_name, scene->Folder());
+    }
     case kSceneToggleTopmost:
         engine->ToggleTopmost();
         break;

@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <stdint.h>
 
-class CApp;
 class CEngine;
 class CScene;
 class CSprite;
@@ -23,17 +22,41 @@ struct SpriteEntry {
     CSprite* m_sprite;
 };
 
+// Makes a scene of one kind: module, owner of its card, the engine's holder
+// (callback data) and a tag.
+typedef CScene* (*SceneFactory)(HINSTANCE module, HWND owner, void* callbackData, int tag);
+
+struct SceneKind {
+    const char* m_name;
+    SceneFactory m_create;
+};
+
+// The calls that lead out of the engine, handed to it by whoever wires the
+// program: the tune, and what opening the card means.
+class CEngineHost {
+public:
+    // name: a MIDI resource, or null for the program's own tune.
+    virtual void StartMusic(const char* name) = 0;
+    // Shows the card modally; the result is the scene's OpenCard result.
+    virtual int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) = 0;
+
+protected:
+    ~CEngineHost() = default;
+};
+
 class CEngine {
 public:
-    // The program's engine: registers the sprite window class and adds the first scene.
-    CEngine(CApp* app, const char* sceneName, int startMode);
-    // An engine without application object and without scenes, for callers
-    // that bring their own scenes (AddScene with a ready scene).
-    CEngine(HINSTANCE module, HWND mainWindow);
+    // Registers the sprite window class. Without a host (tests, benchmarks)
+    // no tune starts and no card opens.
+    CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host = nullptr);
     ~CEngine();
 
-    // Adds the scene the name asks for and registers its sprites. Returns 0
-    // (and adds nothing) when the scene cannot be created.
+    // A kind of scene that AddScene may name. The first kind also stands for
+    // every name that no kind has. Returns 0 when it cannot be kept.
+    int RegisterSceneKind(const char* name, SceneFactory create);
+
+    // Adds a scene of the kind the name asks for and registers its sprites.
+    // Returns 0 (and adds nothing) when the scene cannot be created.
     int AddScene(const char* sceneName);
     // Adds a ready scene, which the engine then owns, and registers its
     // sprites. Returns 0 when it cannot be kept (the scene is then deleted).
@@ -59,7 +82,7 @@ public:
     HWND MainWindow() const { return m_mainWindow; }
     CSpriteWindow* WindowShowing(SpriteEntry* entry);
 
-    CApp* m_app;
+    CEngineHost* m_host;
     int32_t m_displayWidth;
     int32_t m_displayHeight;
     SpriteEntry** m_entries;
@@ -68,14 +91,14 @@ public:
     int32_t m_windowCount;
     SceneHolder** m_holders;   // never holds a holder without scene
     int32_t m_holderCount;
-    int32_t m_startMode;
+    SceneKind* m_kinds;
+    int32_t m_kindCount;
     int32_t m_topmost;
     int32_t m_presentation; // SpritePresentation, chosen once for the display
     HINSTANCE m_module;
     HWND m_mainWindow;
 
 private:
-    void Init();
     int AttachScene(SceneHolder* holder);
     int RegisterSprites(int holderIndex);
     void RemoveHolder(int index);

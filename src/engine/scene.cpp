@@ -1,14 +1,12 @@
 #include "engine/scene.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include <new>
 
-#include "card/greeting_card.h"
-#include "engine/pointer_list.h"
+#include "base/gdi_scope.h"
+#include "base/pointer_list.h"
 #include "engine/sprite.h"
-#include "graphics/gdi_scope.h"
 
 namespace {
 
@@ -54,8 +52,6 @@ CScene::CScene(HINSTANCE module, HWND owner, void* callbackData, int tag)
     : m_module(module), m_callbackData(callbackData), m_tag(tag), m_screenWidth(0), m_screenHeight(0),
       m_owner(owner), m_callback(nullptr), m_sprites(nullptr), m_count(0), m_cardShown(0), m_capture(nullptr)
 {
-    srand(static_cast<unsigned>(static_cast<int>(static_cast<int16_t>(GetTickCount() & 0xFFFF))));
-
     ScopedGetDC screen;
     int width = GetDeviceCaps(screen, HORZRES);
     int height = GetDeviceCaps(screen, VERTRES);
@@ -193,5 +189,6 @@ int CStageScene::OpenCard()
     for (int i = 0; i < m_count; ++i)
         Report(kSceneRepaintSprite, m_sprites[i]);
     m_cardShown = 1;
-    return ShowGreetingCard(m_module, m_owner, m_name, Folder());
+    // Whoever wires the program tells the engine what opening the card means.
+    return Report(kSceneOpenCard, this);
 }

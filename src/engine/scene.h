@@ -11,13 +11,15 @@ class CSprite;
 
 // How a scene reports to the engine: (data, code, argument) -> integer.
 // Codes: 1 repaint now the window showing sprite argument, 2 start a tune
-// (argument: MIDI resource name or null), 3 toggle always-on-top.
+// (argument: MIDI resource name or null), 3 toggle always-on-top, 4 open the
+// greeting card for the stage scene argument (the result is the card's).
 typedef int (*SceneCallback)(void* data, int code, void* arg);
 
 enum {
     kSceneRepaintSprite = 1,
     kSceneStartMusic = 2,
     kSceneToggleTopmost = 3,
+    kSceneOpenCard = 4,
 };
 
 enum {

@@ -5,9 +5,9 @@
 
 #include <new>
 
+#include "base/gdi_scope.h"
 #include "graphics/blit.h"
 #include "graphics/frame_bitmaps.h"
-#include "graphics/gdi_scope.h"
 
 namespace {
 

@@ -71,10 +71,6 @@ void CSprite::SaveBounds()
     m_oldRect = m_rect;
 }
 
-void CSprite::OnSignal(int)
-{
-}
-
 void CSprite::Show()
 {
     m_shown = 1;
@@ -153,23 +149,13 @@ void CSprite::DrawOpaque(HDC dc, const RECT* clip)
 }
 
 CAnimSprite::CAnimSprite(CStageScene* scene, HINSTANCE module, int id)
-    : CSprite(scene, module, id), m_records(nullptr), m_recordCount(0), m_paramA(0), m_paramB(0)
+    : CSprite(scene, module, id), m_records(nullptr), m_recordCount(0)
 {
 }
 
 CAnimSprite::~CAnimSprite()
 {
     delete[] m_records;
-}
-
-void CAnimSprite::SetParamA(int value)
-{
-    m_paramA = value;
-}
-
-void CAnimSprite::SetParamB(int value)
-{
-    m_paramB = value;
 }
 
 int CAnimSprite::AllocAnimRecords(int count)

@@ -41,7 +41,6 @@ public:
     // One tick of the actor. Returns a movement: low 16 bits dx, high 16 bits dy (signed).
     virtual int Step() = 0;
     virtual void SetPhase(int phase) = 0;
-    virtual void OnSignal(int signal);
     virtual void Show();
     virtual void Hide();
     // Draws transparently keyed on the strip's bottom-right pixel when keyCorner is 1,
@@ -81,9 +80,6 @@ public:
     CAnimSprite(CStageScene* scene, HINSTANCE module, int id);
     ~CAnimSprite() override;
 
-    virtual void SetParamA(int value);
-    virtual void SetParamB(int value);
-
     // Replaces the record table by count records of undefined contents.
     // Returns 0 (and keeps no table) when the table cannot be allocated.
     int AllocAnimRecords(int count);
@@ -92,6 +88,4 @@ public:
 
     AnimRecord* m_records;
     int32_t m_recordCount;
-    int32_t m_paramA;
-    int32_t m_paramB;
 };

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <new>
 
+#include "base/gdi_scope.h"
+#include "base/pointer_list.h"
 #include "engine/engine.h"
 #include "engine/grouping.h"
-#include "engine/pointer_list.h"
 #include "engine/screen_grab.h"
 #include "engine/sprite.h"
 #include "graphics/blit.h"
 #include "graphics/frame_bitmaps.h"
-#include "graphics/gdi_scope.h"
 #include "graphics/palette.h"
 
 const char kSpriteClassName[] = "CHscamper";
@@ -68,31 +68,31 @@ COLORREF LayeredWindowKey()
     return kWindowKeyCandidates[0];
 }
 
-LRESULT OnCreate(HWND hwnd)
-{
-    CSpriteWindow* self = new (std::nothrow) CSpriteWindow(hwnd);
-    if (self == nullptr)
-        return -1; // no object, no window
-    SetWindowLongA(hwnd, 0, reinterpret_cast<LONG>(self));
-    return 0;
-}
-
 } // namespace
 
-CSpriteWindow::CSpriteWindow(HWND hwnd)
-    : m_background(nullptr), m_canvas(nullptr), m_previous(nullptr), m_previousRect(), m_hwnd(hwnd), m_rect(), m_oldRect(), m_capRect(),
-      m_engine(nullptr), m_inCapture(0), m_noCapture(0), m_entries(nullptr), m_entryCount(0),
+CSpriteWindow::CSpriteWindow(CEngine* engine)
+    : m_background(nullptr), m_canvas(nullptr), m_previous(nullptr), m_previousRect(), m_hwnd(nullptr), m_rect(), m_oldRect(), m_capRect(),
+      m_engine(engine), m_inCapture(0), m_noCapture(0), m_entries(nullptr), m_entryCount(0),
       m_entryCapacity(0), m_topmost(0), m_layered(0), m_windowKey(0), m_canvasBits(nullptr),
       m_canvasDc(nullptr), m_canvasDcOld(nullptr), m_presented(nullptr), m_presentedSize(), m_presentedAt()
 {
-    if (hwnd != nullptr) {
-        GetWindowRect(hwnd, &m_rect);
-        // The extended style is set before WM_CREATE: the window is the switch.
-        m_layered = (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
-    }
+}
+
+void CSpriteWindow::Attach(HWND hwnd)
+{
+    m_hwnd = hwnd;
+    SetWindowLongA(hwnd, 0, reinterpret_cast<LONG>(this));
+}
+
+LRESULT CSpriteWindow::OnCreate()
+{
+    GetWindowRect(m_hwnd, &m_rect);
+    // The extended style is set before WM_CREATE: the window is the switch.
+    m_layered = (GetWindowLongA(m_hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
     if (m_layered)
         m_windowKey = LayeredWindowKey();
     m_oldRect = m_rect;
+    return 0;
 }
 
 CSpriteWindow::~CSpriteWindow()
@@ -553,28 +553,35 @@ ATOM RegisterSpriteWindowClass(HINSTANCE module)
 
 CSpriteWindow* CreateSpriteWindow(CEngine* engine, int x, int y, int width, int height)
 {
+    // The engine owns the object; the window reaches it from WM_NCCREATE on.
+    CSpriteWindow* self = new (std::nothrow) CSpriteWindow(engine);
+    if (self == nullptr)
+        return nullptr;
     DWORD exStyle = engine->m_presentation == kPresentLayered ? WS_EX_LAYERED | WS_EX_TOOLWINDOW : 0;
     HWND hwnd = CreateWindowExA(exStyle, kSpriteClassName, "", WS_POPUP, x, y, width, height, engine->MainWindow(),
-                                nullptr, engine->Module(), nullptr);
-    if (hwnd == nullptr)
-        return nullptr;
-    CSpriteWindow* self = WindowOf(hwnd);
-    if (self == nullptr) {
-        DestroyWindow(hwnd);
+                                nullptr, engine->Module(), self);
+    if (hwnd == nullptr) {
+        delete self;
         return nullptr;
     }
-    self->m_engine = engine;
     return self;
 }
 
 LRESULT CALLBACK SpriteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CREATE)
-        return OnCreate(hwnd);
+    if (message == WM_NCCREATE) {
+        CSpriteWindow* created = static_cast<CSpriteWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        if (created == nullptr)
+            return FALSE; // no object, no window
+        created->Attach(hwnd);
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
     CSpriteWindow* self = WindowOf(hwnd);
     if (self == nullptr)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
+    case WM_CREATE:
+        return self->OnCreate();
     case WM_DESTROY:
         return self->OnDestroy();
     case WM_PAINT:

@@ -22,9 +22,14 @@ int DisplayPresentation();
 
 class CSpriteWindow {
 public:
-    explicit CSpriteWindow(HWND hwnd);
+    // The engine creates the object and hands it to its window through
+    // lpCreateParams (CreateSpriteWindow).
+    explicit CSpriteWindow(CEngine* engine);
     // Frees the entry list and both bitmaps; the window handle belongs to the main window.
     ~CSpriteWindow();
+
+    // WM_NCCREATE: the window and its object find each other.
+    void Attach(HWND hwnd);
 
     void SetGroupRect(const RECT* bounds);
     void ClearEntries();
@@ -54,6 +59,7 @@ public:
     // The sprite's rectangle in this window's client coordinates.
     RECT SpriteRectInWindow(SpriteEntry* entry) const;
 
+    LRESULT OnCreate();
     LRESULT OnPaint();
     LRESULT OnRealizePalette();
     LRESULT OnPaletteChanged(HWND changer);
@@ -99,6 +105,7 @@ private:
 extern const char kSpriteClassName[]; // "CHscamper"
 
 ATOM RegisterSpriteWindowClass(HINSTANCE module);
-// A hidden sprite window owned by the engine's main window, or null.
+// A hidden sprite window owned by the engine's main window, with its object
+// (the caller's to delete), or null.
 CSpriteWindow* CreateSpriteWindow(CEngine* engine, int x, int y, int width, int height);
 LRESULT CALLBACK SpriteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

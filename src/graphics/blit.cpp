@@ -1,7 +1,7 @@
 #include "graphics/blit.h"
 
+#include "base/gdi_scope.h"
 #include "graphics/frame_bitmaps.h"
-#include "graphics/gdi_scope.h"
 #include "graphics/palette.h"
 
 namespace {
@@ -128,7 +128,9 @@ void BlitColourKeyed(HDC dest, HBITMAP src, HBITMAP mask, HBITMAP work, int x, i
 {
     const int w = srcRect->right - srcRect->left;
     const int h = srcRect->bottom - srcRect->top;
-    SelectMainPalette(dest);
+    // The program palette stays in dest: the caller's scope selects it back.
+    SelectPalette(dest, ProgramPalette(), FALSE);
+    RealizePalette(dest);
     ScopedMemoryDC source(dest, src);
     ScopedMemoryDC maskDc(dest, mask);
     ScopedMemoryDC workDc(dest, work);

@@ -5,8 +5,8 @@
 
 #include <zlib.h>
 
+#include "base/le_bytes.h"
 #include "graphics/image_limits.h"
-#include "personalise/le_bytes.h"
 
 namespace {
 

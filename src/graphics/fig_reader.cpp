@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "graphics/gdi_scope.h"
+#include "base/gdi_scope.h"
 #include "graphics/palette.h"
 
 namespace {
@@ -42,9 +42,8 @@ HBITMAP MakeDeviceBitmap(const FigReader* reader, const BITMAPINFOHEADER* header
     HBITMAP bitmap;
     {
         ScopedGetDC screen;
-        SelectMainPalette(screen);
+        ScopedProgramPalette palette(screen);
         bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, pixels, info, DIB_RGB_COLORS);
-        RestorePalette(screen);
     }
     free(info);
     return bitmap;

@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "base/gdi_scope.h"
 #include "graphics/frame_bitmaps.h"
-#include "graphics/gdi_scope.h"
 #include "graphics/palette.h"
 
 namespace {

@@ -3,14 +3,13 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "graphics/gdi_scope.h"
+#include "base/gdi_scope.h"
 #include "graphics/packed_dib.h"
 
 namespace {
 
 // The process-wide palette state; see palette.h.
 HPALETTE g_programPalette = nullptr;
-HPALETTE g_displacedPalette = nullptr; // whatever the last selection displaced
 HINSTANCE g_paletteModule = nullptr;
 HWND g_paletteWindow = nullptr;
 
@@ -58,27 +57,12 @@ void InitPalette(HINSTANCE module, HWND mainWindow)
 void RealizePaletteOn(HWND window)
 {
     ScopedGetDC dc(window);
-    if (dc == nullptr)
-        return;
-    g_displacedPalette = SelectPalette(dc, g_programPalette, FALSE);
-    RealizePalette(dc);
-    SelectPalette(dc, g_displacedPalette, FALSE);
+    ScopedSelectPalette selected(dc, g_programPalette);
 }
 
 void RealizeMainPalette()
 {
     RealizePaletteOn(g_paletteWindow);
-}
-
-void SelectMainPalette(HDC dc)
-{
-    g_displacedPalette = SelectPalette(dc, g_programPalette, FALSE);
-    RealizePalette(dc);
-}
-
-HPALETTE RestorePalette(HDC dc)
-{
-    return SelectPalette(dc, g_displacedPalette, FALSE);
 }
 
 void FreePalette()
@@ -95,9 +79,10 @@ int RealizeForPaletteMessage(HWND window)
         ScopedGetDC dc(window);
         if (dc == nullptr)
             return 0;
-        g_displacedPalette = SelectPalette(dc, g_programPalette, FALSE);
-        count = static_cast<int>(RealizePalette(dc));
-        SelectPalette(dc, g_displacedPalette, FALSE);
+        {
+            ScopedSelectPalette selected(dc, g_programPalette, false);
+            count = static_cast<int>(RealizePalette(dc));
+        }
         RealizePalette(dc);
     }
     if (count > 0)

@@ -6,13 +6,19 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "base/gdi_scope.h"
+
+HPALETTE ProgramPalette();
+
 void InitPalette(HINSTANCE module, HWND mainWindow);
 void RealizePaletteOn(HWND window);
 void RealizeMainPalette();
-// Selects the program palette into dc (foreground) and realises it; the
-// palette it displaced is kept for RestorePalette.
-void SelectMainPalette(HDC dc);
-HPALETTE RestorePalette(HDC dc);
+// The program palette selected into dc (foreground) and realised for one
+// scope; dc gets its own palette back at the end.
+class ScopedProgramPalette : public ScopedSelectPalette {
+public:
+    explicit ScopedProgramPalette(HDC dc) : ScopedSelectPalette(dc, ProgramPalette()) {}
+};
 void FreePalette();
 
 // The answer of a window to WM_QUERYNEWPALETTE and to WM_PALETTECHANGED from
@@ -26,7 +32,6 @@ int RealizeForPaletteChange(HWND window, HWND changer);
 
 // The process-wide values, for the code that replaces the program palette
 // (UseFigPalette) and for windows that realise it themselves.
-HPALETTE ProgramPalette();
 void SetProgramPalette(HPALETTE palette); // the caller has deleted the old one
 HINSTANCE PaletteModule();
 HWND PaletteWindow();

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "graphics/gdi_scope.h"
+#include "base/gdi_scope.h"
 
 const int kFontSizes[5] = {36, 24, 16, 12, 8};
 

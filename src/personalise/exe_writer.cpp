@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "personalise/le_bytes.h"
+#include "base/le_bytes.h"
 
 const char kFillPattern[] = "PADDINGPADDINGXX";
 

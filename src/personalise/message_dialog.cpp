@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "graphics/gdi_scope.h"
+#include "base/gdi_scope.h"
 
 namespace {
 

@@ -7,8 +7,25 @@
 
 class CExeImage;
 
-// Runs the command from the greeting card (its personalise area or Ctrl+M).
-void PersonaliseCopy(HWND card);
+// What the command needs from the window that runs it: the window owns the
+// dialogs; its close countdown pauses while the message is asked for; once a
+// file name has been chosen the window is closed.
+class CPersonaliseHost {
+public:
+    virtual void PauseCountdown() = 0;
+    virtual void ResumeCountdown() = 0;
+    virtual void Close() = 0;
+
+protected:
+    ~CPersonaliseHost() = default;
+};
+
+// Runs the command over window (the greeting card, for its personalise area
+// or Ctrl+M).
+void PersonaliseCopy(HWND window, CPersonaliseHost* host);
+
+// The message of every failed save: "Couldn't open file.", caption "Error".
+void ReportWriteFailure(HWND owner);
 
 // The pieces of the command, exposed for tests.
 

@@ -3,8 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/le_bytes.h"
 #include "personalise/exe_writer.h"
-#include "personalise/le_bytes.h"
 #include "personalise/pe_image.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "personalise/le_bytes.h"
+#include "base/le_bytes.h"
 
 namespace {
 

@@ -142,13 +142,14 @@ TEST(MainWindow, AddSceneMessageAddsOneSceneWhateverItsStartMode)
     SendMessageA(app->m_hwnd, WM_USER, 0, reinterpret_cast<LPARAM>(block));
     EXPECT_EQ(app->m_engine->m_holderCount, 2);
     EXPECT_EQ(app->m_engine->m_entryCount, 2 * spritesPerScene) << "the new scene's sprites come after the first's";
-    EXPECT_EQ(app->m_engine->m_startMode, 0) << "the start mode in the message has no effect";
 
     // A foreign message without a usable block changes nothing.
     SendMessageA(app->m_hwnd, WM_USER, 0, 0);
     EXPECT_EQ(app->m_engine->m_holderCount, 2);
 
-    DestroyWindow(app->m_hwnd); // deletes the application object
+    DestroyWindow(app->m_hwnd);
+    EXPECT_EQ(app->m_hwnd, nullptr) << "the application object hears of its window's end";
+    delete app;
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
@@ -174,6 +175,7 @@ TEST(MainWindow, AddSceneMessagesStopAtFourRunningScenes)
     EXPECT_EQ(app->m_engine->m_entryCount, 4 * spritesPerScene);
 
     DestroyWindow(app->m_hwnd);
+    delete app;
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }

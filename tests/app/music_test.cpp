@@ -172,13 +172,14 @@ TEST(Music, TheProgramsEndStopsATuneAndDeletesItsFile)
             app->StartMusic("OTHER");
         std::string path = app->m_musicPath;
         ASSERT_FALSE(path.empty()) << c.name;
-        if (c.restarted) {
-            // The first tune's notification is still on its way.
-            delete app;
-        } else {
-            // The main window's end deletes the application object.
+        if (!c.restarted) {
+            // The main window ends first, as when the card closes; the
+            // application object goes once the message loop is over.
             PostMessageA(app->m_hwnd, WM_CLOSE, 0, 0);
+            Pump();
         }
+        // With a restart the first tune's notification is still on its way.
+        delete app;
         Pump();
         EXPECT_FALSE(Exists(path)) << c.name;
     }

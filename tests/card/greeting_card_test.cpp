@@ -107,21 +107,33 @@ HWND MakeOwner()
 // loop. A card the script leaves open is closed after it, as a failure.
 void (*g_script)(HWND card);
 bool g_scriptLeftCardOpen;
+bool g_cardReleased; // the closed card held no picture, animation or cursor any more
 void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    HWND card = g_cardState.window;
+    HWND card = OpenCardWindow();
     if (card == nullptr)
         return;
+    // The object lives until ShowGreetingCard returns, after this script.
+    const CardState* state = CardState::Of(card);
     g_script(card);
     // Closing by the close box goes through a posted command.
     MSG msg;
-    while (g_cardState.window != nullptr && PeekMessageA(&msg, card, 0, 0, PM_REMOVE))
+    while (OpenCardWindow() != nullptr && PeekMessageA(&msg, card, 0, 0, PM_REMOVE))
         DispatchMessageA(&msg);
-    if (g_cardState.window != nullptr) {
+    if (OpenCardWindow() != nullptr) {
         g_scriptLeftCardOpen = true;
-        CloseCard(g_cardState.window);
+        CloseCard(OpenCardWindow());
     }
+    g_cardReleased = state->faceImage == nullptr && state->animationResource == nullptr &&
+                     state->animation == nullptr && state->linkCursor == nullptr && state->sendCursor == nullptr &&
+                     state->personaliseCursor == nullptr && state->window == nullptr;
+}
+
+// The card that is open now.
+CardState* Card()
+{
+    return CardState::Of(OpenCardWindow());
 }
 
 // Opens a card of the module over the owner, runs the script in it, and
@@ -133,7 +145,7 @@ int RunCard(HMODULE module, void (*script)(HWND card))
     InitPalette(module, owner);
     g_ownerCloses = 0;
     g_scriptLeftCardOpen = false;
-    g_cardState.closeCountdown = 0;
+    g_cardReleased = false;
     g_script = script;
     SetTimer(nullptr, 0, 10, RunScript);
     int result = ShowGreetingCard(module, owner, "sled", "downhill");
@@ -151,17 +163,15 @@ LPARAM At(int x, int y)
 
 bool CardStateIsEmpty()
 {
-    const CardState& c = g_cardState;
-    return c.faceImage == nullptr && c.animationResource == nullptr && c.animation == nullptr &&
-           c.linkCursor == nullptr && c.sendCursor == nullptr && c.personaliseCursor == nullptr &&
-           c.window == nullptr;
+    return g_cardReleased && OpenCardWindow() == nullptr;
 }
 
 } // namespace
 
 TEST(CardLinks, RowsAreSearchedFromTheLastAndEdgesAreOutside)
 {
-    SetCardLinkAreas(kCardWidth, kCardHeight, "ym1");
+    CCardLinks links;
+    links.SetAreas(kCardWidth, kCardHeight, "ym1");
     struct Case {
         int x, y, row;
     } cases[] = {
@@ -171,13 +181,14 @@ TEST(CardLinks, RowsAreSearchedFromTheLastAndEdgesAreOutside)
         {493, 100, -1},   {100, 359, -1}, {300, 30, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FindCardLink(c.x, c.y), c.row) << c.x << "," << c.y;
+        EXPECT_EQ(links.Find(c.x, c.y), c.row) << c.x << "," << c.y;
 }
 
 TEST(CardLinks, UrlsCarryTheSceneAndTheAreaCode)
 {
-    SetCardLinkAreas(kCardWidth, kCardHeight, "ym1");
-    SetCardLinkAreas(kCardWidth, kCardHeight, "ym1"); // a card opened twice still has one code
+    CCardLinks links;
+    links.SetAreas(kCardWidth, kCardHeight, "ym1");
+    links.SetAreas(kCardWidth, kCardHeight, "ym1"); // fitted twice, still one code
     struct Case {
         int row;
         std::string url;
@@ -190,29 +201,29 @@ TEST(CardLinks, UrlsCarryTheSceneAndTheAreaCode)
     };
     for (const Case& c : cases) {
         char url[kCardUrlSize];
-        FormatCardUrl(c.row, "sled", "downhill", url, sizeof url);
+        links.FormatUrl(c.row, "sled", "downhill", url, sizeof url);
         EXPECT_EQ(url, c.url) << "row " << c.row;
     }
 
-    SetCardLinkAreas(kCardWidth, kCardHeight, "x");
+    links.SetAreas(kCardWidth, kCardHeight, "x");
     char url[kCardUrlSize];
-    FormatCardUrl(1, "sled", "downhill", url, sizeof url);
+    links.FormatUrl(1, "sled", "downhill", url, sizeof url);
     EXPECT_EQ(std::string(url), FESTLING_PRODUCT_SITE "/index.asp?type=sled&area=x");
 
     // The code is text, not format: a '%' in it reads no argument, and a code
     // too long for the template is cut before a '%' that would not fit whole.
-    SetCardLinkAreas(kCardWidth, kCardHeight, "a%sb%n%");
-    FormatCardUrl(1, "sled", "downhill", url, sizeof url);
+    links.SetAreas(kCardWidth, kCardHeight, "a%sb%n%");
+    links.FormatUrl(1, "sled", "downhill", url, sizeof url);
     EXPECT_EQ(std::string(url), FESTLING_PRODUCT_SITE "/index.asp?type=sled&area=a%sb%n%");
-    SetCardLinkAreas(kCardWidth, kCardHeight, std::string(300, '%').c_str());
-    FormatCardUrl(1, "sled", "downhill", url, sizeof url);
+    links.SetAreas(kCardWidth, kCardHeight, std::string(300, '%').c_str());
+    links.FormatUrl(1, "sled", "downhill", url, sizeof url);
     const std::string prefix = FESTLING_PRODUCT_SITE "/index.asp?type=sled&area=";
     const size_t fit = (kCardUrlSize - 1 - strlen(FESTLING_PRODUCT_SITE "/index.asp?type=%s&area=")) / 2;
     EXPECT_EQ(std::string(url), prefix + std::string(fit, '%'));
 
     // A scene name that would overflow the URL is cut at 255 characters.
     std::string longName(400, 'n');
-    FormatCardUrl(2, longName.c_str(), "downhill", url, sizeof url);
+    links.FormatUrl(2, longName.c_str(), "downhill", url, sizeof url);
     EXPECT_EQ(strlen(url), 255u);
 }
 
@@ -274,15 +285,15 @@ TEST(GreetingCard, OpensCentredAtThePictureSizeWithTheAnimationInTheBottomStrip)
     int result = RunCard(modules.full, [](HWND card) {
         GetWindowRect(card, &window);
         GetClientRect(card, &client);
-        ASSERT_NE(g_cardState.animation, nullptr);
-        frame = g_cardState.animation->FrameRect();
-        playState = g_cardState.animation->PlayState();
+        ASSERT_NE(Card()->animation, nullptr);
+        frame = Card()->animation->FrameRect();
+        playState = Card()->animation->PlayState();
         UpdateWindow(card);
         HDC dc = GetDC(card);
         face = GetPixel(dc, 5, 5);
         strip = GetPixel(dc, 300, 330);
         ReleaseDC(card, dc);
-        ownerTimerGone = !KillTimer(g_cardState.ownerWindow, 1);
+        ownerTimerGone = !KillTimer(Card()->ownerWindow, 1);
         SendMessageA(card, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(result, 1);
@@ -316,12 +327,6 @@ TEST(GreetingCard, EveryWayOfClosingPostsWmCloseToTheOwner)
              for (int i = 0; i < kCloseAfterTicks; ++i)
                  SendMessageA(card, WM_TIMER, kCloseTimer, 0);
          }},
-        {"row with an empty template", [](HWND card) {
-             char saved = CardLinks[3].urlTemplate[0];
-             CardLinks[3].urlTemplate[0] = '\0';
-             SendMessageA(card, WM_LBUTTONDOWN, 0, At(50, 250));
-             CardLinks[3].urlTemplate[0] = saved;
-         }},
     };
     for (const Case& c : cases) {
         int result = RunCard(modules.full, c.script);
@@ -343,9 +348,9 @@ TEST(GreetingCard, ClicksRestartTheCloseTimerButDoNotResetTheCount)
             SendMessageA(card, WM_TIMER, kCloseTimer, 0);
         // A click outside every area only restarts the timer.
         SendMessageA(card, WM_LBUTTONDOWN, 0, At(kCardWidth + 5, 10));
-        countAfterClick = g_cardState.closeCountdown;
+        countAfterClick = Card()->closeCountdown;
         SendMessageA(card, WM_TIMER, kCloseTimer, 0);
-        openBeforeLastTick = g_cardState.window != nullptr;
+        openBeforeLastTick = OpenCardWindow() != nullptr;
         SendMessageA(card, WM_TIMER, kCloseTimer, 0);
     });
     EXPECT_FALSE(g_scriptLeftCardOpen) << "the 120th tick closes the card";
@@ -360,9 +365,9 @@ TEST(GreetingCard, TheCursorFollowsTheAreas)
     ASSERT_NE(modules.full, nullptr);
     static HCURSOR shown[5], link, send, personalise;
     RunCard(modules.full, [](HWND card) {
-        link = g_cardState.linkCursor;
-        send = g_cardState.sendCursor;
-        personalise = g_cardState.personaliseCursor;
+        link = Card()->linkCursor;
+        send = Card()->sendCursor;
+        personalise = Card()->personaliseCursor;
         const POINT points[] = {{400, 30}, {300, 30}, {50, 250}, {400, 260}, {200, 150}};
         for (int i = 0; i < 5; ++i) {
             SetCursor(nullptr);
@@ -392,8 +397,8 @@ TEST(GreetingCard, ASecondCardIsRefusedAndLeavesTheOpenOneAlone)
     RunCard(modules.full, [](HWND card) {
         cardWindow = card;
         second = ShowGreetingCard(GetModuleHandleA(nullptr), GetDesktopWindow(), "other", "other");
-        ownerAfter = g_cardState.ownerWindow;
-        windowAfter = g_cardState.window;
+        ownerAfter = Card()->ownerWindow;
+        windowAfter = Card()->window;
         SendMessageA(card, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(second, 0);
@@ -410,9 +415,9 @@ TEST(GreetingCard, WithoutAnimationOrAreaCodeTheCardStillWorks)
     static char rowOne[kCardUrlSize];
     static RECT client;
     int result = RunCard(modules.bare, [](HWND card) {
-        hasAnimation = g_cardState.animation != nullptr;
+        hasAnimation = Card()->animation != nullptr;
         GetClientRect(card, &client);
-        strcpy(rowOne, CardLinks[1].urlTemplate);
+        strcpy(rowOne, Card()->links.UrlTemplate(1));
         SendMessageA(card, WM_TIMER, kAnimationTimer, 0); // a stray animation tick is harmless
         SendMessageA(card, WM_COMMAND, IDOK, 0);
     });
@@ -531,7 +536,7 @@ TEST(GreetingCard, LinkClicksOpenTheirUrlsInTheBrowserAndTheCardStaysOpen)
             WaitForLines(g_urlFile, ++count); // one browser at a time keeps the order
         }
         g_recordedUrls = ReadLines(g_urlFile);
-        openAfterClicks = g_cardState.window != nullptr;
+        openAfterClicks = OpenCardWindow() != nullptr;
         SendMessageA(card, WM_COMMAND, IDOK, 0);
     });
     DeleteFileA(g_urlFile.c_str());
@@ -572,7 +577,7 @@ TEST(GreetingCard, WithoutABrowserAnErrorBoxNamesTheUrl)
         });
         SendMessageA(card, WM_LBUTTONDOWN, MK_LBUTTON, At(400, 30));
         answer.join();
-        openAfterBox = g_cardState.window != nullptr;
+        openAfterBox = OpenCardWindow() != nullptr;
         SendMessageA(card, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(boxText, "Couldn't open your browser at " FESTLING_PRODUCT_SITE "/index.asp?type=sled&fs=downhill&area=send");
@@ -680,7 +685,7 @@ TEST(GreetingCard, CtrlMAndThePersonaliseAreaRunThePersonaliseCommand)
             PressControl(false);
             shown[i] = watch.Seen();
         }
-        openAfterwards = g_cardState.window != nullptr;
+        openAfterwards = OpenCardWindow() != nullptr;
         SendMessageA(card, WM_COMMAND, IDOK, 0);
     });
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)

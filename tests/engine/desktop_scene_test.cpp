@@ -102,6 +102,17 @@ private:
     uint32_t* m_bits = nullptr;
 };
 
+// Wires the engine to the real card, as the application does.
+class CardHost : public CEngineHost {
+public:
+    void StartMusic(const char*) override {}
+    int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) override
+    {
+        return ShowGreetingCard(module, owner, sceneName, sceneTag);
+    }
+};
+CardHost g_cardHost;
+
 class OverDesktop : public ::testing::Test {
 public: // the card check runs from a timer
     void SetUp() override
@@ -112,7 +123,7 @@ public: // the card check runs from a timer
         m_screen.Grab();
         ASSERT_EQ(m_screen.Pixel(500, 400), PatternPixel(500, 400)) << "the known desktop is not shown";
         Log().clear();
-        engine = new CEngine(GetModuleHandleA(nullptr), main.m_hwnd);
+        engine = new CEngine(GetModuleHandleA(nullptr), main.m_hwnd, &g_cardHost);
         // The scenario names the presentation; without a name the display chooses.
         const char* presentation = getenv("FESTLING_PRESENTATION");
         if (presentation != nullptr && strcmp(presentation, "capture") == 0)
@@ -452,13 +463,13 @@ bool g_cardChecked = false;
 
 void CALLBACK CheckWhileTheCardIsOpen(HWND, UINT, UINT_PTR id, DWORD)
 {
-    if (g_cardState.window == nullptr)
+    if (OpenCardWindow() == nullptr)
         return;
     KillTimer(nullptr, id);
     g_cardChecked = true;
-    GetWindowRect(g_cardState.window, &g_cardTest->m_exclude);
+    GetWindowRect(OpenCardWindow(), &g_cardTest->m_exclude);
     g_cardTest->ExpectScreen("card-open");
-    PostMessageA(g_cardState.window, WM_COMMAND, IDCANCEL, 0);
+    PostMessageA(OpenCardWindow(), WM_COMMAND, IDCANCEL, 0);
 }
 
 TEST_F(OverDesktop, OpeningTheCardMakesTheSceneVanishFirst)

@@ -75,24 +75,39 @@ TEST_F(EngineTest, ScenesAreSteppedInTheOrderAddedAndTheirSpritesRegisteredAfter
     EXPECT_EQ(Log(), (std::vector<std::string>{"step a", "step b", "step c"}));
 }
 
-TEST_F(EngineTest, EveryNamedSceneIsTheDownhillScene)
+// Two kinds of scene, each a test scene named after its kind with one sprite.
+template <const char* kName>
+CScene* MakeKind(HINSTANCE, HWND owner, void* callbackData, int tag)
 {
-    for (const char* name : {"sled", "anything"}) {
-        SCOPED_TRACE(name);
+    TestScene* scene = new TestScene(kName, owner);
+    scene->m_callbackData = callbackData;
+    scene->Add(1, kName);
+    return scene;
+}
+const char kFirstKind[] = "first";
+const char kSecondKind[] = "second";
+
+TEST_F(EngineTest, ANameMakesItsKindOfSceneAndANameWithoutKindTheFirst)
+{
+    EXPECT_EQ(engine.AddScene("first"), 0) << "without kinds there is no scene";
+    ASSERT_EQ(engine.RegisterSceneKind(kFirstKind, MakeKind<kFirstKind>), 1);
+    ASSERT_EQ(engine.RegisterSceneKind(kSecondKind, MakeKind<kSecondKind>), 1);
+    struct Case {
+        const char* name;
+        const char* made;
+    } cases[] = {{"second", "second"}, {"first", "first"}, {"anything", "first"}, {"", "first"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         int entriesBefore = engine.m_entryCount;
-        ASSERT_EQ(engine.AddScene(name), 1);
+        ASSERT_EQ(engine.AddScene(c.name), 1);
         SceneHolder* holder = engine.m_holders[engine.m_holderCount - 1];
         CStageScene* scene = static_cast<CStageScene*>(holder->m_scene);
-        EXPECT_STREQ(scene->m_name, "sled");
-        EXPECT_STREQ(scene->m_folder, "downhill");
+        EXPECT_STREQ(scene->m_name, c.made);
         EXPECT_EQ(scene->m_callbackData, holder);
         EXPECT_EQ(scene->m_owner, main.m_hwnd);
-        EXPECT_EQ(scene->m_tag, 10);
-        ASSERT_GT(scene->GetSpriteCount(), 0);
-        EXPECT_EQ(engine.m_entryCount, entriesBefore + scene->GetSpriteCount());
+        EXPECT_EQ(engine.m_entryCount, entriesBefore + 1);
         EXPECT_EQ(engine.m_entries[entriesBefore]->m_sprite, scene->GetSprite(0));
     }
-    EXPECT_EQ(engine.m_holderCount, 2);
 }
 
 TEST_F(EngineTest, SceneThatCannotBeMadeIsNotAdded)

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "card/greeting_card.h"
 #include "engine/sprite.h"
 #include "engine_fixture.h"
 
@@ -218,94 +217,45 @@ TEST(SceneTick, StepResultMovesTheSpriteBySigned16BitDeltas)
     }
 }
 
-// The real card opening: sprites hidden, each reported for repainting, then
-// the modal card, which a timer closes again.
+// The stage scene's own card opening: sprites hidden, each reported for
+// repainting, then the request to open the card, whose answer OpenCard returns.
 std::vector<std::pair<int, void*>> g_reports;
-bool g_cardWasOpen = false;
 
 int RecordReport(void*, int code, void* arg)
 {
     g_reports.push_back({code, arg});
-    return 0;
+    return code == kSceneOpenCard ? 7 : 0;
 }
 
-void CALLBACK CloseCardSoon(HWND, UINT, UINT_PTR id, DWORD)
+TEST(SceneCard, OpenCardHidesTheSpritesHasThemRepaintedThenAsksForTheCardOnce)
 {
-    if (g_cardState.window == nullptr)
-        return;
-    g_cardWasOpen = true;
-    KillTimer(nullptr, id);
-    PostMessageA(g_cardState.window, WM_COMMAND, IDCANCEL, 0);
-}
-
-// The card's owner: it only notes that the card asked it to close.
-bool g_ownerAskedToClose = false;
-
-LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CLOSE) {
-        g_ownerAskedToClose = true;
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-struct CardOwner {
-    CardOwner()
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = OwnerProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "engine test card owner";
-        RegisterClassA(&wc);
-        m_hwnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
-    }
-    ~CardOwner() { DestroyWindow(m_hwnd); }
-    HWND m_hwnd;
-};
-
-TEST(SceneCard, OpenCardHidesTheSpritesHasThemRepaintedAndShowsTheCardOnce)
-{
-    CardOwner owner;
-    ASSERT_NE(owner.m_hwnd, nullptr);
     // CStageScene's own OpenCard, not the test scene's recording one.
     struct RealCardScene : public CStageScene {
-        explicit RealCardScene(HWND ownerWindow)
-            : CStageScene(GetModuleHandleA(nullptr), ownerWindow, nullptr, 10, "sled", "C:\\a\\downhill\\scene")
+        RealCardScene() : CStageScene(GetModuleHandleA(nullptr), nullptr, nullptr, 10, "sled", "C:\\a\\downhill\\scene")
         {
         }
         int Tick() override { return CStageScene::Tick(); }
-    } scene(owner.m_hwnd);
+    } scene;
     TestSprite* a = new TestSprite(&scene, 1, "a");
     TestSprite* b = new TestSprite(&scene, 2, "b");
     scene.AddSprite(a);
     scene.AddSprite(b);
     SetSceneCallback(&scene, 1, RecordReport);
     g_reports.clear();
-    g_cardWasOpen = false;
-    g_ownerAskedToClose = false;
-    UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseCardSoon);
 
-    EXPECT_EQ(scene.OpenCard(), 1);
-    KillTimer(nullptr, timer);
-    EXPECT_TRUE(g_cardWasOpen);
+    EXPECT_EQ(scene.OpenCard(), 7) << "the card's answer";
     EXPECT_EQ(a->m_shown, 0);
     EXPECT_EQ(b->m_shown, 0);
-    ASSERT_EQ(g_reports.size(), 2u);
+    ASSERT_EQ(g_reports.size(), 3u);
     EXPECT_EQ(g_reports[0], std::make_pair(1, static_cast<void*>(a)));
     EXPECT_EQ(g_reports[1], std::make_pair(1, static_cast<void*>(b)));
+    EXPECT_EQ(g_reports[2], std::make_pair(4, static_cast<void*>(&scene)));
     EXPECT_EQ(scene.m_cardShown, 1);
 
-    // The second opening returns the flag at once and shows nothing.
+    // The second opening returns the flag at once and asks for nothing.
     g_reports.clear();
     EXPECT_EQ(scene.OpenCard(), 1);
     EXPECT_TRUE(g_reports.empty());
-    // The closed card asked the owner to close.
-    MSG msg;
-    while (PeekMessageA(&msg, owner.m_hwnd, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
-    EXPECT_TRUE(g_ownerAskedToClose);
 }
 
 TEST(SceneCard, ReportWithoutCallbackDoesNothing)

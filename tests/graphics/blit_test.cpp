@@ -137,6 +137,7 @@ TEST(BlitColourKeyed, KeyPixelsKeepTheDestinationAndThePaletteStaysSelected)
     HBITMAP work = CreateCompatibleBitmap(screen, 10, 8);
     ReleaseDC(nullptr, screen);
     Canvas dest(16, 12, Background);
+    HGDIOBJ ownPalette = GetCurrentObject(dest.Dc(), OBJ_PAL);
     RECT srcRect = {2, 1, 9, 7};
     BlitColourKeyed(dest.Dc(), src, mask, work, 5, 4, &srcRect, key);
 
@@ -151,7 +152,7 @@ TEST(BlitColourKeyed, KeyPixelsKeepTheDestinationAndThePaletteStaysSelected)
         }
     }
     EXPECT_EQ(GetCurrentObject(dest.Dc(), OBJ_PAL), ProgramPalette());
-    RestorePalette(dest.Dc());
+    SelectPalette(dest.Dc(), static_cast<HPALETTE>(ownPalette), FALSE);
     DeleteObject(work);
     DeleteObject(mask);
     DeleteObject(src);

@@ -71,10 +71,12 @@ inline COLORREF DisplayColour(COLORREF rgb)
     info.colours[0] = {GetBValue(rgb), GetGValue(rgb), GetRValue(rgb), 0};
     const uint32_t pixel = 0;
     HDC screen = GetDC(nullptr);
-    SelectMainPalette(screen);
-    HBITMAP bitmap = CreateDIBitmap(screen, &info.header, CBM_INIT, &pixel, reinterpret_cast<BITMAPINFO*>(&info),
-                                    DIB_RGB_COLORS);
-    RestorePalette(screen);
+    HBITMAP bitmap;
+    {
+        ScopedProgramPalette palette(screen);
+        bitmap = CreateDIBitmap(screen, &info.header, CBM_INIT, &pixel, reinterpret_cast<BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS);
+    }
     ReleaseDC(nullptr, screen);
     COLORREF shown = PixelOf(bitmap, 0, 0);
     DeleteObject(bitmap);

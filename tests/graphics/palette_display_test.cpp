@@ -119,11 +119,12 @@ TEST_F(PaletteDisplay, FigBitmapDrawnToAWindowShowsEachIndexAsTheDisplayMapsIt)
 
     HDC dc = GetDC(m_window);
     BlitBitmap(dc, bitmap, 0, 0);
-    SelectMainPalette(dc);
-    for (int index = 0; index < 256; ++index)
-        ASSERT_EQ(GetPixel(dc, index % 64, index / 64) & 0xFFFFFF, DisplayColour(ColourOfIndex(colours, index)))
-            << "index " << index;
-    RestorePalette(dc);
+    {
+        ScopedProgramPalette palette(dc);
+        for (int index = 0; index < 256; ++index)
+            ASSERT_EQ(GetPixel(dc, index % 64, index / 64) & 0xFFFFFF, DisplayColour(ColourOfIndex(colours, index)))
+                << "index " << index;
+    }
     ReleaseDC(m_window, dc);
     DeleteObject(bitmap);
 }

@@ -237,17 +237,29 @@ TEST_F(ProgramPalette_, InitPaletteBuildsItFromIdbPal)
     EXPECT_EQ(ProgramPalette(), nullptr);
 }
 
-TEST_F(ProgramPalette_, SelectAndRestoreLeaveTheDcWithItsOwnPalette)
+TEST_F(ProgramPalette_, EachSelectionGivesItsOwnDcBackItsPaletteWhateverHappensBetween)
 {
     HDC memory = CreateCompatibleDC(nullptr);
     HDC window = GetDC(TestPaletteWindow());
-    for (HDC dc : {memory, window}) {
-        HGDIOBJ before = GetCurrentObject(dc, OBJ_PAL);
-        SelectMainPalette(dc);
-        EXPECT_EQ(GetCurrentObject(dc, OBJ_PAL), ProgramPalette());
-        EXPECT_EQ(RestorePalette(dc), ProgramPalette());
-        EXPECT_EQ(GetCurrentObject(dc, OBJ_PAL), before);
+    HPALETTE other = CreateHalftonePalette(memory);
+    ASSERT_NE(other, nullptr);
+    SelectPalette(window, other, FALSE);
+    HGDIOBJ memoryBefore = GetCurrentObject(memory, OBJ_PAL);
+    {
+        ScopedProgramPalette first(memory);
+        EXPECT_EQ(GetCurrentObject(memory, OBJ_PAL), ProgramPalette());
+        {
+            // A selection on another DC in between, as a realisation for a
+            // palette message would make, does not change what the first restores.
+            ScopedProgramPalette second(window);
+            EXPECT_EQ(GetCurrentObject(window, OBJ_PAL), ProgramPalette());
+        }
+        EXPECT_EQ(GetCurrentObject(window, OBJ_PAL), other);
+        RealizePaletteOn(TestPaletteWindow());
     }
+    EXPECT_EQ(GetCurrentObject(memory, OBJ_PAL), memoryBefore);
+    SelectPalette(window, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(other);
     ReleaseDC(TestPaletteWindow(), window);
     DeleteDC(memory);
 }
@@ -262,8 +274,9 @@ TEST_F(ProgramPalette_, WithoutIdbPalThereIsNoPaletteAndDrawingGoesOn)
     RealizeMainPalette();
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ before = GetCurrentObject(dc, OBJ_PAL);
-    SelectMainPalette(dc);
-    RestorePalette(dc);
+    {
+        ScopedProgramPalette palette(dc);
+    }
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PAL), before);
     DeleteDC(dc);
     EXPECT_EQ(RealizeForPaletteMessage(TestPaletteWindow()), 0);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/le_bytes.h"
 #include "personalise/exe_writer.h"
-#include "personalise/le_bytes.h"
 #include "personalise/pe_image.h"
 
 typedef std::vector<uint8_t> Bytes;

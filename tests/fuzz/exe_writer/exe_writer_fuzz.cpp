@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "../fuzz_check.h"
+#include "base/le_bytes.h"
 #include "personalise/exe_writer.h"
-#include "personalise/le_bytes.h"
 #include "personalise/res_layout.h"
 
 namespace {

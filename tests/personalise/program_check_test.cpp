@@ -1,4 +1,4 @@
-#include "app/program_check.h"
+#include "personalise/program_check.h"
 
 #include <gtest/gtest.h>
 

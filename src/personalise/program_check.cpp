@@ -1,12 +1,12 @@
-#include "app/program_check.h"
+#include "personalise/program_check.h"
 
 #include <string.h>
 
 #include <zlib.h>
 
+#include "base/le_bytes.h"
 #include "graphics/fig_reader.h"
 #include "graphics/palette.h"
-#include "personalise/le_bytes.h"
 #include "personalise/pe_image.h"
 #include "personalise/res_tree.h"
 

@@ -64,3 +64,28 @@ public:
 private:
     Handle m_object;
 };
+
+// A palette selected into a DC (and realised, unless told not to) for one
+// scope; at the end the DC gets back the palette this selection displaced.
+class ScopedSelectPalette {
+public:
+    ScopedSelectPalette(HDC dc, HPALETTE palette, bool realize = true) : m_dc(dc), m_old(nullptr)
+    {
+        if (m_dc == nullptr || palette == nullptr)
+            return;
+        m_old = SelectPalette(m_dc, palette, FALSE);
+        if (realize)
+            RealizePalette(m_dc);
+    }
+    ~ScopedSelectPalette()
+    {
+        if (m_old != nullptr)
+            SelectPalette(m_dc, m_old, FALSE);
+    }
+    ScopedSelectPalette(const ScopedSelectPalette&) = delete;
+    ScopedSelectPalette& operator=(const ScopedSelectPalette&) = delete;
+
+private:
+    HDC m_dc;
+    HPALETTE m_old;
+};

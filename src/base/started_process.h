@@ -1,0 +1,15 @@
+// Starting another copy of a program for one step of work: its command line
+// and the hidden start.
+#pragma once
+#include <windows.h>
+
+enum { kStartedCommandSize = 520 };
+
+// Composes "\"program\" -step path" into a buffer of capacity bytes. Returns
+// false, leaving no command, when it would not fit.
+bool ComposeStepCommand(char* command, int capacity, const char* program, int step, const char* path);
+
+// Starts a command line (shorter than kStartedCommandSize) hidden and returns
+// at once. (WinExec would wait up to 30 s for the started step, which never
+// reads input, to become idle.)
+bool StartHidden(const char* commandLine);
