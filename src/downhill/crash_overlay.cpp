@@ -1,6 +1,7 @@
 #include "downhill/crash_overlay.h"
 
 #include "downhill/scene.h"
+#include "downhill/sled.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ enum { kBurstStep = 46 };
 } // namespace
 
 CCrashOverlay::CCrashOverlay(CDownhillScene* scene, HINSTANCE module, int phase)
-    : CAnimSprite(scene, module, kOverlayId)
+    : CDownhillActor(scene, module, kOverlayId)
 {
     AllocAnimRecords(2);
     SetAnimRecord(kHeadRecord, 253, 98, 141, 120, 307);
@@ -23,19 +24,18 @@ CCrashOverlay::CCrashOverlay(CDownhillScene* scene, HINSTANCE module, int phase)
 
 void CCrashOverlay::SetPhase(int phase)
 {
-    BeginPhase(this, phase);
-    CDownhillScene* stage = StageOf(this);
+    BeginPhase(phase);
     switch (phase) {
-    case 0:
+    case kHidden:
         Hide();
-        stage->PlaceAndLoadRecord(this, kHeadRecord);
+        PlaceAndLoadRecord(kHeadRecord);
         break;
-    case 1:
+    case kHeadOnSled:
         g_headOnSled = 1;
-        EnterRecord(this, kHeadRecord);
+        EnterRecord(kHeadRecord);
         break;
-    case 2:
-        EnterRecord(this, kLegsRecord);
+    case kLegsInDrift:
+        EnterRecord(kLegsRecord);
         break;
     default:
         break;
@@ -46,31 +46,20 @@ int CCrashOverlay::Step()
 {
     ++m_ticks;
     switch (m_phase) {
-    case 1:
+    case kHeadOnSled:
         m_frame = kHeadFrames[m_ticks];
         if (m_frame == -1)
-            SetPhase(0);
+            SetPhase(kHidden);
         if (m_ticks == kBurstStep) {
-            StageOf(this)->SendPhase(kSledId, 2);
+            Stage()->SendPhase(kSledId, CSled::kWaving);
             g_headOnSled = 0;
         }
         break;
-    case 2:
+    case kLegsInDrift:
         m_frame = m_frame == 0 ? 1 : 0;
         break;
     default:
         break;
     }
     return 0;
-}
-
-void CCrashOverlay::Draw(HDC dc, const RECT* clip)
-{
-    if (m_phase != kPhaseDone)
-        CAnimSprite::Draw(dc, clip);
-}
-
-void CCrashOverlay::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ApplyClickRule(hwnd, message, wParam, lParam);
 }

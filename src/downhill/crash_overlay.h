@@ -1,16 +1,19 @@
 // What is left on the sled after a crash: the snowman's head sitting on the
 // children until it bursts, or the children's legs kicking out of the drift.
 #pragma once
-#include "engine/sprite.h"
+#include "downhill/downhill_actor.h"
 
 class CDownhillScene;
 
-class CCrashOverlay : public CAnimSprite {
+class CCrashOverlay : public CDownhillActor {
 public:
+    enum Phase {
+        kHidden = 0,
+        kHeadOnSled = 1,
+        kLegsInDrift = 2,
+    };
     CCrashOverlay(CDownhillScene* scene, HINSTANCE module, int phase);
 
     int Step() override;
     void SetPhase(int phase) override;
-    void Draw(HDC dc, const RECT* clip) override;
-    void OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 };

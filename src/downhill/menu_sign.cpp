@@ -1,6 +1,10 @@
 #include "downhill/menu_sign.h"
 
+#include "downhill/obstacle.h"
 #include "downhill/scene.h"
+#include "downhill/snowball_boy.h"
+#include "downhill/snowball_girl.h"
+#include "downhill/tree.h"
 
 namespace {
 
@@ -14,7 +18,7 @@ const BoardRows kBoards[] = {{58, 82}, {89, 114}, {120, 144}, {151, 176}};
 
 } // namespace
 
-CMenuSign::CMenuSign(CDownhillScene* scene, HINSTANCE module, int phase) : CAnimSprite(scene, module, kMenuSignId)
+CMenuSign::CMenuSign(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kMenuSignId)
 {
     AllocAnimRecords(1);
     SetAnimRecord(0, 405, 4, 184, 198, 301);
@@ -23,13 +27,13 @@ CMenuSign::CMenuSign(CDownhillScene* scene, HINSTANCE module, int phase) : CAnim
 
 void CMenuSign::SetPhase(int phase)
 {
-    BeginPhase(this, phase);
+    BeginPhase(phase);
     switch (phase) {
-    case 0:
+    case kHidden:
         Hide();
-        StageOf(this)->PlaceAndLoadRecord(this, 0);
+        PlaceAndLoadRecord(0);
         break;
-    case 1:
+    case kShown:
         Show();
         break;
     default:
@@ -41,12 +45,6 @@ int CMenuSign::Step()
 {
     ++m_ticks;
     return 0;
-}
-
-void CMenuSign::Draw(HDC dc, const RECT* clip)
-{
-    if (m_phase != kPhaseDone)
-        CAnimSprite::Draw(dc, clip);
 }
 
 int CMenuSign::BoardAt(int stageX, int stageY)
@@ -67,25 +65,25 @@ void CMenuSign::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     ApplyClickRule(hwnd, message, wParam, lParam);
 
     // The board is where the cursor is now, not the point the message carries.
-    CDownhillScene* stage = StageOf(this);
+    CDownhillScene* stage = Stage();
     POINT cursor;
     if (!GetCursorPos(&cursor))
         return;
     switch (BoardAt(cursor.x - stage->m_stageX, cursor.y - stage->m_stageY)) {
     case 1:
-        stage->SendPhase(kBigTreeId, 5);
+        stage->SendPhase(kBigTreeId, CTree::kBigTreeComing);
         break;
     case 2:
         // The boy first: the girl's start depends on the steps he counts.
-        stage->SendPhase(kBoyId, 1);
-        stage->SendPhase(kGirlId, 1);
+        stage->SendPhase(kBoyId, CSnowballBoy::kComing);
+        stage->SendPhase(kGirlId, CSnowballGirl::kComing);
         break;
     case 3:
-        stage->SendPhase(kObstacleId, 1);
+        stage->SendPhase(kObstacleId, CObstacle::kSnowman);
         break;
     case 4:
-        stage->SendPhase(kObstacleId, 2);
-        SetPhase(0);
+        stage->SendPhase(kObstacleId, CObstacle::kDrift);
+        SetPhase(kHidden);
         break;
     default:
         break;

@@ -1,17 +1,20 @@
 // The signpost at the upper right of the stage; a left click on one of its
 // four boards starts one of the scene's events.
 #pragma once
-#include "engine/sprite.h"
+#include "downhill/downhill_actor.h"
 
 class CDownhillScene;
 
-class CMenuSign : public CAnimSprite {
+class CMenuSign : public CDownhillActor {
 public:
+    enum Phase {
+        kHidden = 0,
+        kShown = 1,
+    };
     CMenuSign(CDownhillScene* scene, HINSTANCE module, int phase);
 
     int Step() override;
     void SetPhase(int phase) override;
-    void Draw(HDC dc, const RECT* clip) override;
     void OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The board (1 to 4) at a stage point, or 0 outside the boards.

@@ -1,6 +1,8 @@
 #include "downhill/obstacle.h"
 
+#include "downhill/crash_overlay.h"
 #include "downhill/scene.h"
+#include "downhill/sled.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ const COLORREF kMessageColour = 0x02000000;
 
 const RECT CObstacle::kMessageBox = {64, 43, 219, 110};
 
-CObstacle::CObstacle(CDownhillScene* scene, HINSTANCE module, int phase) : CAnimSprite(scene, module, kObstacleId)
+CObstacle::CObstacle(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kObstacleId)
 {
     m_text.FitFont(scene->m_message, kMessageBox.right - kMessageBox.left, kMessageBox.bottom - kMessageBox.top);
     AllocAnimRecords(2);
@@ -34,21 +36,21 @@ CObstacle::~CObstacle()
 
 void CObstacle::SetPhase(int phase)
 {
-    BeginPhase(this, phase);
-    CDownhillScene* stage = StageOf(this);
+    BeginPhase(phase);
+    CDownhillScene* stage = Stage();
     switch (phase) {
-    case 0:
+    case kHidden:
         Hide();
-        stage->PlaceAndLoadRecord(this, kSnowmanRecord);
+        PlaceAndLoadRecord(kSnowmanRecord);
         break;
-    case 1:
-    case 2: {
-        int record = phase == 1 ? kSnowmanRecord : kDriftRecord;
-        POINT meet = phase == 1 ? kSnowmanHit : kDriftStop;
+    case kSnowman:
+    case kDrift: {
+        int record = phase == kSnowman ? kSnowmanRecord : kDriftRecord;
+        POINT meet = phase == kSnowman ? kSnowmanHit : kDriftStop;
         POINT start = stage->LaneStart(meet.x, meet.y);
         m_records[record].x = start.x;
         m_records[record].y = start.y;
-        EnterRecord(this, record);
+        EnterRecord(record);
         break;
     }
     default:
@@ -59,29 +61,29 @@ void CObstacle::SetPhase(int phase)
 void CObstacle::StepSnowman()
 {
     AnimRecord& r = m_records[kSnowmanRecord];
-    MoveAlongLane(this, kSnowmanRecord);
+    MoveAlongLane(kSnowmanRecord);
     if (r.x > kSnowmanHit.x)
         return;
     if (m_frame < kLastSnowmanFrame) {
         ++m_frame;
         if (m_frame == kHeadFrame)
-            StageOf(this)->SendPhase(kOverlayId, 1);
+            Stage()->SendPhase(kOverlayId, CCrashOverlay::kHeadOnSled);
     }
     // The broken snowman would slide on for ever; once it has burst and is
     // wholly off the screen it stops and hides, which nobody can see.
     if (m_frame == kLastSnowmanFrame && (m_rect.right <= 0 || m_rect.bottom <= 0))
-        SetPhase(0);
+        SetPhase(kHidden);
 }
 
 void CObstacle::StepDrift()
 {
     AnimRecord& r = m_records[kDriftRecord];
     if (r.x > kDriftStop.x) {
-        MoveAlongLane(this, kDriftRecord);
+        MoveAlongLane(kDriftRecord);
     } else if (!g_driftReached) {
         // The crash into the drift happens once per run.
         g_sceneryPaused = 1;
-        StageOf(this)->SendPhase(kSledId, 6);
+        Stage()->SendPhase(kSledId, CSled::kPloughing);
         g_driftReached = 1;
     }
     if (m_ticks == kMessageStep)
@@ -91,9 +93,9 @@ void CObstacle::StepDrift()
 int CObstacle::Step()
 {
     ++m_ticks;
-    if (m_phase == 1)
+    if (m_phase == kSnowman)
         StepSnowman();
-    else if (m_phase == 2)
+    else if (m_phase == kDrift)
         StepDrift();
     return 0;
 }
@@ -107,11 +109,6 @@ void CObstacle::Draw(HDC dc, const RECT* clip)
     if (g_messageShown) {
         RECT box = kMessageBox;
         OffsetRect(&box, m_dstRect.left, m_dstRect.top);
-        m_text.DrawWrapped(StageOf(this)->m_message, kMessageColour, dc, &box, 1);
+        m_text.DrawWrapped(Stage()->m_message, kMessageColour, dc, &box, 1);
     }
-}
-
-void CObstacle::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ApplyClickRule(hwnd, message, wParam, lParam);
 }

@@ -59,16 +59,16 @@ CDownhillScene::CDownhillScene(HINSTANCE module, HWND owner, void* callbackData,
 {
     SetStageOrigin();
 
-    CSprite* title = new (std::nothrow) CTitleCard(this, module, 1);
-    CSprite* sled = new (std::nothrow) CSled(this, module, 0);
-    CSprite* sign = new (std::nothrow) CMenuSign(this, module, 0);
-    CSprite* upperLane = new (std::nothrow) CTree(this, module, 0, kUpperLaneId);
-    CSprite* lowerLane = new (std::nothrow) CTree(this, module, 0, kLowerLaneId);
-    CSprite* bigTree = new (std::nothrow) CTree(this, module, 0, kBigTreeId);
-    CSprite* boy = new (std::nothrow) CSnowballBoy(this, module, 0);
-    CSprite* girl = new (std::nothrow) CSnowballGirl(this, module, 0);
-    CSprite* overlay = new (std::nothrow) CCrashOverlay(this, module, 0);
-    CSprite* obstacle = new (std::nothrow) CObstacle(this, module, 0);
+    CSprite* title = new (std::nothrow) CTitleCard(this, module, CTitleCard::kShown);
+    CSprite* sled = new (std::nothrow) CSled(this, module, CSled::kHidden);
+    CSprite* sign = new (std::nothrow) CMenuSign(this, module, CMenuSign::kHidden);
+    CSprite* upperLane = new (std::nothrow) CTree(this, module, CTree::kIdle, kUpperLaneId);
+    CSprite* lowerLane = new (std::nothrow) CTree(this, module, CTree::kIdle, kLowerLaneId);
+    CSprite* bigTree = new (std::nothrow) CTree(this, module, CTree::kIdle, kBigTreeId);
+    CSprite* boy = new (std::nothrow) CSnowballBoy(this, module, CSnowballBoy::kHidden);
+    CSprite* girl = new (std::nothrow) CSnowballGirl(this, module, CSnowballGirl::kHidden);
+    CSprite* overlay = new (std::nothrow) CCrashOverlay(this, module, CCrashOverlay::kHidden);
+    CSprite* obstacle = new (std::nothrow) CObstacle(this, module, CObstacle::kHidden);
     CSprite* bubble = new (std::nothrow) CSpeechBubble(this, module, 0);
     if (bubble != nullptr)
         bubble->Hide();

@@ -88,23 +88,6 @@ inline void BeginPhase(CSprite* actor, int phase)
     actor->m_ticks = 0;
 }
 
-// Places and loads the actor at its record and shows it.
-inline void EnterRecord(CAnimSprite* actor, int index)
-{
-    StageOf(actor)->PlaceAndLoadRecord(actor, index);
-    actor->Show();
-}
-
-// One lane Step of the actor's record, after which the actor is placed at
-// it again.
-inline void MoveAlongLane(CAnimSprite* actor, int index)
-{
-    AnimRecord& r = actor->m_records[index];
-    r.x -= kLaneStepX;
-    r.y -= kLaneStepY;
-    StageOf(actor)->PlaceAtRecord(actor, index);
-}
-
 // Once the message is on screen a left click on any actor acts as a right
 // click: the sprite window then opens the card.
 void ApplyClickRule(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
+#include "downhill/crash_overlay.h"
 #include "downhill/scene.h"
+#include "downhill/tree.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ enum { kWaveOdds = 50 };
 
 } // namespace
 
-CSled::CSled(CDownhillScene* scene, HINSTANCE module, int phase) : CAnimSprite(scene, module, kSledId)
+CSled::CSled(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kSledId)
 {
     AllocAnimRecords(5);
     SetAnimRecord(kRideRecord, 250, 154, 160, 135, 305);
@@ -31,31 +33,31 @@ CSled::CSled(CDownhillScene* scene, HINSTANCE module, int phase) : CAnimSprite(s
 
 void CSled::SetPhase(int phase)
 {
-    BeginPhase(this, phase);
+    BeginPhase(phase);
     switch (phase) {
-    case 0:
+    case kHidden:
         Hide();
-        StageOf(this)->PlaceAndLoadRecord(this, kRideRecord);
+        PlaceAndLoadRecord(kRideRecord);
         break;
-    case 1:
-    case 7:
-        EnterRecord(this, kRideRecord);
+    case kRiding:
+    case kCalled:
+        EnterRecord(kRideRecord);
         break;
-    case 2:
-        EnterRecord(this, kWaveRecord);
+    case kWaving:
+        EnterRecord(kWaveRecord);
         break;
-    case 3:
-        EnterRecord(this, kBearRecord);
+    case kBearBoarding:
+        EnterRecord(kBearRecord);
         break;
-    case 4:
+    case kBearAboard:
         // The bear's picture stays; it waits for the big tree.
         m_frame = 2;
         break;
-    case 5:
-        EnterRecord(this, kHitRecord);
+    case kHitBySnowball:
+        EnterRecord(kHitRecord);
         break;
-    case 6:
-        EnterRecord(this, kPloughRecord);
+    case kPloughing:
+        EnterRecord(kPloughRecord);
         break;
     default:
         break;
@@ -66,61 +68,50 @@ int CSled::Step()
 {
     ++m_ticks;
     switch (m_phase) {
-    case 1:
+    case kRiding:
         m_frame = m_ticks % 4;
         if (m_frame == 3) {
             // The number is drawn whether or not the head rests on the sled,
             // so the random sequence does not depend on it.
             int r = rand();
             if (r % kWaveOdds == 0 && !g_headOnSled)
-                SetPhase(2);
+                SetPhase(kWaving);
         }
         break;
-    case 2:
+    case kWaving:
         m_frame = m_ticks;
         if (m_ticks >= 3)
-            SetPhase(1);
+            SetPhase(kRiding);
         break;
-    case 3:
+    case kBearBoarding:
         m_frame = kBearFrames[m_ticks];
         if (m_frame == -1) {
-            StageOf(this)->SendPhase(kBigTreeId, 5);
-            SetPhase(4);
+            Stage()->SendPhase(kBigTreeId, CTree::kBigTreeComing);
+            SetPhase(kBearAboard);
         }
         break;
-    case 4:
+    case kBearAboard:
         m_frame = 2 + (m_ticks & 1);
         break;
-    case 5:
+    case kHitBySnowball:
         m_frame = kSnowballFrames[m_ticks];
         if (m_frame == -1)
-            SetPhase(1);
+            SetPhase(kRiding);
         break;
-    case 6:
+    case kPloughing:
         if (m_frame == 1) {
-            StageOf(this)->SendPhase(kOverlayId, 2);
-            SetPhase(0);
+            Stage()->SendPhase(kOverlayId, CCrashOverlay::kLegsInDrift);
+            SetPhase(kHidden);
         }
         m_frame = 1;
         break;
-    case 7:
+    case kCalled:
         m_frame = m_ticks % 4;
         if (m_ticks >= 3)
-            SetPhase(5);
+            SetPhase(kHitBySnowball);
         break;
     default:
         break;
     }
     return 0;
-}
-
-void CSled::Draw(HDC dc, const RECT* clip)
-{
-    if (m_phase != kPhaseDone)
-        CAnimSprite::Draw(dc, clip);
-}
-
-void CSled::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ApplyClickRule(hwnd, message, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 #include "downhill/snowball_boy.h"
 
 #include "downhill/scene.h"
+#include "downhill/sled.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ const int kBoyFrames[] = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 5, -1};
 
 } // namespace
 
-CSnowballBoy::CSnowballBoy(CDownhillScene* scene, HINSTANCE module, int phase) : CAnimSprite(scene, module, kBoyId)
+CSnowballBoy::CSnowballBoy(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kBoyId)
 {
     AllocAnimRecords(1);
     SetAnimRecord(0, 0, 0, 78, 92, 302);
@@ -20,13 +21,13 @@ CSnowballBoy::CSnowballBoy(CDownhillScene* scene, HINSTANCE module, int phase) :
 
 void CSnowballBoy::SetPhase(int phase)
 {
-    BeginPhase(this, phase);
-    const CDownhillScene* stage = StageOf(this);
+    BeginPhase(phase);
+    const CDownhillScene* stage = Stage();
     switch (phase) {
-    case 0:
+    case kHidden:
         Hide();
         break;
-    case 1: {
+    case kComing: {
         // The girl reads the count to start as many lane Steps from her place.
         g_fightSteps = kBoyBaseSteps;
         int x = kBoyFirstStart.x, y = kBoyFirstStart.y;
@@ -37,18 +38,18 @@ void CSnowballBoy::SetPhase(int phase)
         }
         m_records[0].x = x;
         m_records[0].y = y;
-        EnterRecord(this, 0);
+        EnterRecord(0);
         g_boyCalled = 0;
         break;
     }
-    case 2:
+    case kThrowing:
         g_sceneryPaused = 1;
-        EnterRecord(this, 0);
+        EnterRecord(0);
         break;
-    case 3:
+    case kLeaving:
         g_sceneryPaused = 0;
         m_frame = kCoveredFrame;
-        EnterRecord(this, 0);
+        EnterRecord(0);
         break;
     default:
         break;
@@ -59,42 +60,31 @@ int CSnowballBoy::Step()
 {
     ++m_ticks;
     switch (m_phase) {
-    case 1:
+    case kComing:
         if (m_records[0].x > kBoyPlaceX) {
-            MoveAlongLane(this, 0);
+            MoveAlongLane(0);
         } else if (!g_boyCalled) {
-            StageOf(this)->SendPhase(kSledId, 7);
+            Stage()->SendPhase(kSledId, CSled::kCalled);
             g_boyCalled = 1;
         } else {
-            SetPhase(2);
+            SetPhase(kThrowing);
         }
         break;
-    case 2:
+    case kThrowing:
         m_frame = kBoyFrames[m_ticks];
         if (m_frame == -1)
-            SetPhase(3);
+            SetPhase(kLeaving);
         break;
-    case 3:
+    case kLeaving:
         // Gone once wholly above and left of the screen's corner.
         if (m_rect.right <= 0 && m_rect.bottom <= 0) {
-            SetPhase(0);
+            SetPhase(kHidden);
         } else {
-            MoveAlongLane(this, 0);
+            MoveAlongLane(0);
         }
         break;
     default:
         break;
     }
     return 0;
-}
-
-void CSnowballBoy::Draw(HDC dc, const RECT* clip)
-{
-    if (m_phase != kPhaseDone)
-        CAnimSprite::Draw(dc, clip);
-}
-
-void CSnowballBoy::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ApplyClickRule(hwnd, message, wParam, lParam);
 }

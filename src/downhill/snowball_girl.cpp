@@ -1,6 +1,7 @@
 #include "downhill/snowball_girl.h"
 
 #include "downhill/scene.h"
+#include "downhill/tree.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ const int kGirlFrames[] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 3, 3, 3, -1};
 } // namespace
 
 CSnowballGirl::CSnowballGirl(CDownhillScene* scene, HINSTANCE module, int phase)
-    : CAnimSprite(scene, module, kGirlId)
+    : CDownhillActor(scene, module, kGirlId)
 {
     AllocAnimRecords(1);
     SetAnimRecord(0, 0, 0, 140, 174, 306);
@@ -20,24 +21,24 @@ CSnowballGirl::CSnowballGirl(CDownhillScene* scene, HINSTANCE module, int phase)
 
 void CSnowballGirl::SetPhase(int phase)
 {
-    BeginPhase(this, phase);
+    BeginPhase(phase);
     switch (phase) {
-    case 0:
+    case kHidden:
         Hide();
-        StageOf(this)->PlaceAndLoadRecord(this, 0);
+        PlaceAndLoadRecord(0);
         break;
-    case 1:
+    case kComing:
         // As many lane Steps from her place as the boy needs to reach his.
         m_records[0].x = kLaneStepX * g_fightSteps + kGirlPlace.x;
         m_records[0].y = kLaneStepY * g_fightSteps + kGirlPlace.y;
-        EnterRecord(this, 0);
+        EnterRecord(0);
         break;
-    case 2:
-        EnterRecord(this, 0);
+    case kThrowing:
+        EnterRecord(0);
         break;
-    case 3:
+    case kLeaving:
         m_frame = kFallenFrame;
-        EnterRecord(this, 0);
+        EnterRecord(0);
         break;
     default:
         break;
@@ -48,43 +49,32 @@ int CSnowballGirl::Step()
 {
     ++m_ticks;
     switch (m_phase) {
-    case 1:
+    case kComing:
         if (m_records[0].x > kGirlPlace.x) {
-            MoveAlongLane(this, 0);
+            MoveAlongLane(0);
         } else {
-            SetPhase(2);
+            SetPhase(kThrowing);
         }
         break;
-    case 2:
+    case kThrowing:
         m_frame = kGirlFrames[m_ticks];
         if (m_frame == -1)
-            SetPhase(3);
+            SetPhase(kLeaving);
         break;
-    case 3:
+    case kLeaving:
         if (m_rect.right <= 0 && m_rect.bottom <= 0) {
             // The last of the fight to leave sets the scenery going again.
             g_sceneryPaused = 0;
-            CDownhillScene* stage = StageOf(this);
-            stage->SendPhase(kUpperLaneId, 1);
-            stage->SendPhase(kLowerLaneId, 2);
-            SetPhase(0);
+            CDownhillScene* stage = Stage();
+            stage->SendPhase(kUpperLaneId, CTree::kUpperLane);
+            stage->SendPhase(kLowerLaneId, CTree::kLowerLane);
+            SetPhase(kHidden);
         } else {
-            MoveAlongLane(this, 0);
+            MoveAlongLane(0);
         }
         break;
     default:
         break;
     }
     return 0;
-}
-
-void CSnowballGirl::Draw(HDC dc, const RECT* clip)
-{
-    if (m_phase != kPhaseDone)
-        CAnimSprite::Draw(dc, clip);
-}
-
-void CSnowballGirl::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ApplyClickRule(hwnd, message, wParam, lParam);
 }

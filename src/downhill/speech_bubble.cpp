@@ -11,10 +11,8 @@ enum { kBubbleWidth = 95, kBubbleHeight = 125 };
 CSpeechBubble::CSpeechBubble(CDownhillScene* scene, HINSTANCE module, int phase)
     : CAnimSprite(scene, module, kBubbleId), m_bubbleTicks(0)
 {
-    for (int i = 0; i <= kBubbleSlots; ++i) {
+    for (int i = 0; i <= kBubbleSlots; ++i)
         m_bubbleImages[i] = nullptr;
-        m_bubbleOffsets[i] = 0;
-    }
     Place(-kBubbleWidth, -kBubbleHeight, kBubbleWidth, kBubbleHeight);
     SetPhase(phase);
 }

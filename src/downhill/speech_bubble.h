@@ -17,6 +17,5 @@ public:
 
     // Slots 1 to 25; entry 0 is unused. The bubble owns the bitmaps.
     HBITMAP m_bubbleImages[kBubbleSlots + 1];
-    int m_bubbleOffsets[kBubbleSlots + 1];
     int m_bubbleTicks;
 };

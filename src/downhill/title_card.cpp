@@ -1,6 +1,9 @@
 #include "downhill/title_card.h"
 
+#include "downhill/menu_sign.h"
 #include "downhill/scene.h"
+#include "downhill/sled.h"
+#include "downhill/tree.h"
 
 namespace {
 
@@ -10,7 +13,7 @@ enum { kTitleSteps = 50 };
 
 } // namespace
 
-CTitleCard::CTitleCard(CDownhillScene* scene, HINSTANCE module, int phase) : CAnimSprite(scene, module, kTitleCardId)
+CTitleCard::CTitleCard(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kTitleCardId)
 {
     Place(-kCardWidth, -kCardHeight, kCardWidth, kCardHeight);
     SetPhase(phase);
@@ -22,8 +25,8 @@ void CTitleCard::SetPhase(int phase)
     m_frame = 0;
     m_firstFrame = 0;
     switch (phase) {
-    case 1: {
-        const CDownhillScene* stage = StageOf(this);
+    case kShown: {
+        const CDownhillScene* stage = Stage();
         // Centred on the screen itself, not on the stage.
         MoveTo((stage->m_screenWidth - kCardWidth) / 2, (stage->m_screenHeight - kCardHeight) / 2);
         Place(m_rect.left, m_rect.top, kCardWidth, kCardHeight);
@@ -32,7 +35,7 @@ void CTitleCard::SetPhase(int phase)
         m_ticks = 0;
         break;
     }
-    case 2:
+    case kGone:
         Hide();
         break;
     default:
@@ -43,13 +46,13 @@ void CTitleCard::SetPhase(int phase)
 int CTitleCard::Step()
 {
     ++m_ticks;
-    if (m_phase == 1 && m_ticks == kTitleSteps) {
-        CDownhillScene* stage = StageOf(this);
-        stage->SendPhase(kSledId, 1);
-        stage->SendPhase(kMenuSignId, 1);
-        stage->SendPhase(kUpperLaneId, 1);
-        stage->SendPhase(kLowerLaneId, 2);
-        SetPhase(2);
+    if (m_phase == kShown && m_ticks == kTitleSteps) {
+        CDownhillScene* stage = Stage();
+        stage->SendPhase(kSledId, CSled::kRiding);
+        stage->SendPhase(kMenuSignId, CMenuSign::kShown);
+        stage->SendPhase(kUpperLaneId, CTree::kUpperLane);
+        stage->SendPhase(kLowerLaneId, CTree::kLowerLane);
+        SetPhase(kGone);
     }
     return 0;
 }
@@ -59,9 +62,4 @@ void CTitleCard::Draw(HDC dc, const RECT* clip)
     // The card is copied whole, with no transparent colour.
     if (m_phase != kPhaseDone)
         DrawOpaque(dc, clip);
-}
-
-void CTitleCard::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ApplyClickRule(hwnd, message, wParam, lParam);
 }

@@ -1,16 +1,19 @@
 // The title picture, centred on the usable screen for the first five seconds;
 // then it starts the ride.
 #pragma once
-#include "engine/sprite.h"
+#include "downhill/downhill_actor.h"
 
 class CDownhillScene;
 
-class CTitleCard : public CAnimSprite {
+class CTitleCard : public CDownhillActor {
 public:
+    enum Phase {
+        kShown = 1,
+        kGone = 2,
+    };
     CTitleCard(CDownhillScene* scene, HINSTANCE module, int phase);
 
     int Step() override;
     void SetPhase(int phase) override;
     void Draw(HDC dc, const RECT* clip) override;
-    void OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 };

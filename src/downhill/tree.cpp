@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "downhill/scene.h"
+#include "downhill/sled.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ const POINT kUpperStart = {400, 20};
 } // namespace
 
 CTree::CTree(CDownhillScene* scene, HINSTANCE module, int phase, int id)
-    : CAnimSprite(scene, module, id), m_treeIndex(0), m_bearAboard(0)
+    : CDownhillActor(scene, module, id), m_treeIndex(0), m_bearAboard(0)
 {
     AllocAnimRecords(4);
     SetAnimRecord(0, 0, 0, 104, 143, 312);
@@ -28,25 +29,25 @@ CTree::CTree(CDownhillScene* scene, HINSTANCE module, int phase, int id)
 
 void CTree::SetPhase(int phase)
 {
-    BeginPhase(this, phase);
-    CDownhillScene* stage = StageOf(this);
+    BeginPhase(phase);
+    CDownhillScene* stage = Stage();
     switch (phase) {
-    case 0:
+    case kIdle:
         Hide();
-        stage->PlaceAndLoadRecord(this, 0);
+        PlaceAndLoadRecord(0);
         break;
-    case 1:
-    case 2:
+    case kUpperLane:
+    case kLowerLane:
         // The next Step starts the pass.
         Hide();
         break;
-    case 5: {
+    case kBigTreeComing: {
         POINT start = stage->LaneStart(kCrossing.x, kCrossing.y);
         m_records[kBigTreeRecord].x = start.x;
         m_records[kBigTreeRecord].y = start.y;
-        EnterRecord(this, kBigTreeRecord);
+        EnterRecord(kBigTreeRecord);
         m_treeIndex = kBigTreeRecord;
-        SetPhase(6);
+        SetPhase(kBigTreePassing);
         break;
     }
     default:
@@ -56,28 +57,28 @@ void CTree::SetPhase(int phase)
 
 void CTree::StartPass()
 {
-    CDownhillScene* stage = StageOf(this);
+    CDownhillScene* stage = Stage();
     m_treeIndex = rand() % kLaneTreeCount;
     AnimRecord& r = m_records[m_treeIndex];
     // The lower lane's tree stands with its lower left corner on the stage's.
-    POINT from = m_phase == 1 ? kUpperStart : POINT{0, kStageHeight - r.height};
+    POINT from = m_phase == kUpperLane ? kUpperStart : POINT{0, kStageHeight - r.height};
     POINT start = stage->LaneStart(from.x, from.y);
     r.x = start.x;
     r.y = start.y;
-    EnterRecord(this, m_treeIndex);
-    SetPhase(m_phase == 1 ? 3 : 4);
+    EnterRecord(m_treeIndex);
+    SetPhase(m_phase == kUpperLane ? kPassingUpper : kPassingLower);
 }
 
 void CTree::Pass()
 {
     AnimRecord& r = m_records[m_treeIndex];
     if (!g_sceneryPaused)
-        MoveAlongLane(this, m_treeIndex);
+        MoveAlongLane(m_treeIndex);
     // Wholly above and left of the stage origin: the pass is over.
     if (r.x < -r.width && r.y < -r.height) {
         Hide();
         if (!g_sceneryPaused)
-            SetPhase(m_phase == 3 ? 1 : 2);
+            SetPhase(m_phase == kPassingUpper ? kUpperLane : kLowerLane);
     }
 }
 
@@ -85,44 +86,33 @@ void CTree::PassBigTree()
 {
     AnimRecord& r = m_records[kBigTreeRecord];
     if (!g_sceneryPaused)
-        MoveAlongLane(this, kBigTreeRecord);
+        MoveAlongLane(kBigTreeRecord);
     // Checked on every Step, also while the scenery stands still.
     if (r.x == kCrossing.x && r.y == kCrossing.y) {
-        StageOf(this)->SendPhase(kSledId, m_bearAboard == 0 ? 3 : 1);
+        Stage()->SendPhase(kSledId, m_bearAboard == 0 ? CSled::kBearBoarding : CSled::kRiding);
         m_bearAboard = 1 - m_bearAboard;
     }
     if (r.x < -r.width && r.y < -r.height)
-        SetPhase(0);
+        SetPhase(kIdle);
 }
 
 int CTree::Step()
 {
     ++m_ticks;
     switch (m_phase) {
-    case 1:
-    case 2:
+    case kUpperLane:
+    case kLowerLane:
         StartPass();
         break;
-    case 3:
-    case 4:
+    case kPassingUpper:
+    case kPassingLower:
         Pass();
         break;
-    case 6:
+    case kBigTreePassing:
         PassBigTree();
         break;
     default:
         break;
     }
     return 0;
-}
-
-void CTree::Draw(HDC dc, const RECT* clip)
-{
-    if (m_phase != kPhaseDone)
-        CAnimSprite::Draw(dc, clip);
-}
-
-void CTree::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ApplyClickRule(hwnd, message, wParam, lParam);
 }
