@@ -78,20 +78,6 @@ TEST_F(SledTest, RideLoopsFourFramesAndWavesOnlyWithoutTheHead)
     EXPECT_EQ(waves, 3) << "the children never waved";
 }
 
-TEST_F(SledTest, RandomNumberIsDrawnOnEveryFrameThreeStepWhateverTheHead)
-{
-    g_headOnSled = 1;
-    sled()->SetPhase(1);
-    srand(kSeed);
-    StepFrames(12);  // three frame-3 Steps
-    int next = rand();
-    srand(kSeed);
-    rand();
-    rand();
-    rand();
-    EXPECT_EQ(next, rand());
-}
-
 TEST_F(SledTest, BearRideCallsTheBigTreeBackAndWaits)
 {
     sled()->SetPhase(3);

@@ -8,7 +8,9 @@ import re
 import time
 import unittest
 
-from festling_e2e import SCREEN_W, Session, EXE, Picture, main, pattern_pixel, wait_until
+import numpy as np
+
+from festling_e2e import SCREEN_W, Session, EXE, Picture, main, wait_until
 
 WM_COMMAND, IDCANCEL = 0x111, 2
 STAGE_W, STAGE_H = 640, 480
@@ -94,26 +96,9 @@ class Show:
         return self.proc.wait(timeout=30)
 
 
-_PATTERN_ROWS = []
-
-
 def desktop_left_over(screen, keep):
     """Pixels off the known desktop outside the rectangles (x, y, w, h) in keep."""
-    if not _PATTERN_ROWS:
-        for y in range(screen.height):
-            _PATTERN_ROWS.append(bytes(v for x in range(screen.width) for v in pattern_pixel(x, y)))
-    row_size = screen.width * 3
-    bad = []
-    for y in range(screen.height):
-        row = screen.data[y * row_size:(y + 1) * row_size]
-        if row == _PATTERN_ROWS[y]:
-            continue
-        for x in range(screen.width):
-            if row[x * 3:x * 3 + 3] == _PATTERN_ROWS[y][x * 3:x * 3 + 3]:
-                continue
-            if not any(rx <= x < rx + rw and ry <= y < ry + rh for rx, ry, rw, rh in keep):
-                bad.append((x, y))
-    return bad
+    return screen.differences_from_pattern(exclude=keep)
 
 
 # Pixels of the sled that the upper lane's trees, passing above it, can reach.
@@ -219,14 +204,10 @@ class DownhillShow(unittest.TestCase):
             box_left, box_top = show.at(247 + 64, 177 + 43)
 
             def message_written():
-                screen = s.screenshot()
-                dark = 0
-                for y in range(0, 67):
-                    for x in range(0, 155):
-                        r, g, b = screen.pixel(box_left + x, box_top + y)
-                        drawn = self.drift.pixel(0, 64 + x, 43 + y)
-                        dark += r + g + b < 200 and (r, g, b) != drawn
-                return dark >= 30
+                shown = s.screenshot().array[box_top:box_top + 67, box_left:box_left + 155].astype(int)
+                drawn = self.drift.frame(0)[43:43 + 67, 64:64 + 155]
+                dark = (shown.sum(axis=2) < 200) & np.any(shown != drawn, axis=2)
+                return int(dark.sum()) >= 30
 
             self.assertTrue(wait_until(message_written, timeout=20, interval=0.2), "no message on the drift")
             s.screenshot(save_as="downhill-7-message.png")

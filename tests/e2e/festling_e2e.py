@@ -10,7 +10,9 @@ import subprocess
 import tempfile
 import time
 import unittest
-import zlib
+
+import numpy as np
+from PIL import Image
 
 EXE = os.environ.get("FESTLING_EXE", "")
 PROBE = os.environ.get("FESTLING_PROBE", "")
@@ -19,6 +21,7 @@ PREFIX = os.environ.get("FESTLING_WINEPREFIX", "")
 ARTIFACTS = os.environ.get("FESTLING_ARTIFACTS", tempfile.gettempdir())
 SCREEN_W, SCREEN_H = 1024, 768
 SOURCE_DIR = os.environ.get("FESTLING_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+FIGPACK = os.path.join(os.environ.get("HOST_TOOLS_DIR", ""), "figpack", "figpack")
 
 
 def wine_env():
@@ -37,14 +40,22 @@ def pattern_pixel(x, y):
     return ((x * 5 + y * 3) & 255, (x * 2 + y * 7 + 60) & 255, ((x ^ y) * 3 + 120) & 255)
 
 
+_PATTERNS = {}
+
+
+def pattern_array(width=SCREEN_W, height=SCREEN_H):
+    """The known desktop as rows of RGB (height x width x 3), pattern_pixel for every pixel."""
+    if (width, height) not in _PATTERNS:
+        y, x = np.mgrid[0:height, 0:width]
+        _PATTERNS[width, height] = np.stack(
+            [(x * 5 + y * 3) & 255, (x * 2 + y * 7 + 60) & 255, ((x ^ y) * 3 + 120) & 255], axis=-1).astype(np.uint8)
+    return _PATTERNS[width, height]
+
+
 def write_pattern(path, width=SCREEN_W, height=SCREEN_H):
-    rows = bytearray()
-    for y in range(height):
-        for x in range(width):
-            rows.extend(pattern_pixel(x, y))
     with open(path, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(rows)
+        f.write(pattern_array(width, height).tobytes())
 
 
 class Screen:
@@ -52,79 +63,66 @@ class Screen:
 
     def __init__(self, data, width=SCREEN_W, height=SCREEN_H):
         self.data, self.width, self.height = data, width, height
+        self.array = np.frombuffer(data, dtype=np.uint8).reshape(height, width, 3)
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
     def save_png(self, path):
-        raw = path + ".rgb"
-        with open(raw, "wb") as f:
-            f.write(self.data)
-        subprocess.run(["/usr/bin/convert", "-size", "%dx%d" % (self.width, self.height), "-depth", "8",
-                        "rgb:" + raw, path], check=False)
-        os.remove(raw)
+        Image.fromarray(self.array, "RGB").save(path)
 
     def differences_from_pattern(self, exclude=()):
-        """Pixels that differ from the known desktop outside the given rectangles (x, y, w, h)."""
-        bad = []
-        for y in range(self.height):
-            for x in range(self.width):
-                if any(rx <= x < rx + rw and ry <= y < ry + rh for rx, ry, rw, rh in exclude):
-                    continue
-                if self.pixel(x, y) != pattern_pixel(x, y):
-                    bad.append((x, y))
-        return bad
+        """Pixels (x, y) that differ from the known desktop outside the given rectangles (x, y, w, h)."""
+        differs = np.any(self.array != pattern_array(self.width, self.height), axis=2)
+        for rx, ry, rw, rh in exclude:
+            differs[max(ry, 0):max(ry + rh, 0), max(rx, 0):max(rx + rw, 0)] = False
+        return [(int(x), int(y)) for y, x in np.argwhere(differs)]
 
 
 class Picture:
-    """The first image of a FIG file as rows of RGB, cut into equal frames."""
+    """The first image of a FIG file as rows of RGB, cut into equal frames;
+    decoded by the project's own figpack unpack."""
 
     def __init__(self, fig_id, frame_w, frame_h):
-        with open(os.path.join(SOURCE_DIR, "resources", "generated", "fig%d.fig" % fig_id), "rb") as f:
-            data = f.read()
-        assert data[:4] == b"FIG1", "fig%d is not a FIG file" % fig_id
-        palette_size = struct.unpack_from("<I", data, 14)[0]
-        table = zlib.decompress(data[18:18 + palette_size])
-        colours = [(table[i * 4 + 2], table[i * 4 + 1], table[i * 4]) for i in range(256)]
-        at = 18 + palette_size
-        width, height = struct.unpack_from("<hh", data, at)
-        size = struct.unpack_from("<I", data, at + 10)[0]
-        pixels = zlib.decompress(data[at + 24:at + 24 + size])
-        row_bytes = (width + 3) & ~3
-        # Rows are stored bottom-up.
-        self.rows = [[colours[pixels[(height - 1 - y) * row_bytes + x]] for x in range(width)]
-                     for y in range(height)]
-        self.width, self.height = width, height
+        fig = os.path.join(SOURCE_DIR, "resources", "generated", "fig%d.fig" % fig_id)
+        with tempfile.TemporaryDirectory(prefix="picture-") as folder:
+            prefix = os.path.join(folder, "image")
+            subprocess.run([FIGPACK, "unpack", fig, prefix], check=True, capture_output=True)
+            with Image.open(prefix + "000.png") as image:
+                self.rows = np.asarray(image.convert("RGB"))
+        self.height, self.width = self.rows.shape[:2]
         self.frame_w, self.frame_h = frame_w, frame_h
-        self.columns = width // frame_w
-        self.frames = self.columns * (height // frame_h)
-        self.key = self.rows[0][0]
+        self.columns = self.width // frame_w
+        self.frames = self.columns * (self.height // frame_h)
+        self.key = tuple(int(v) for v in self.rows[0, 0])
 
-    def pixel(self, frame, x, y):
+    def frame(self, frame):
         fx = (frame % self.columns) * self.frame_w
         fy = (frame // self.columns) * self.frame_h
-        return self.rows[fy + y][fx + x]
+        return self.rows[fy:fy + self.frame_h, fx:fx + self.frame_w]
+
+    def pixel(self, frame, x, y):
+        return tuple(int(v) for v in self.frame(frame)[y, x])
 
     def match(self, screen, left, top, opaque=False, skip=lambda x, y: False, step=2):
         """The best share, over all frames, of the picture's pixels found on
         screen at (left, top). Transparent pixels (the key colour) and pixels
         that skip names do not count."""
+        ys = np.arange(0, self.frame_h, step)
+        xs = np.arange(0, self.frame_w, step)
+        # The sampled pixels that lie on the screen and that skip leaves in.
+        counted = np.array([[not skip(int(x), int(y)) for x in xs] for y in ys], dtype=bool)
+        sy, sx = top + ys, left + xs
+        counted &= ((sy >= 0) & (sy < screen.height))[:, None] & ((sx >= 0) & (sx < screen.width))[None, :]
+        shown = screen.array[np.clip(sy, 0, screen.height - 1)][:, np.clip(sx, 0, screen.width - 1)]
         best = 0.0
         for frame in range(self.frames):
-            seen = same = 0
-            for y in range(0, self.frame_h, step):
-                for x in range(0, self.frame_w, step):
-                    colour = self.pixel(frame, x, y)
-                    if (not opaque and colour == self.key) or skip(x, y):
-                        continue
-                    sx, sy = left + x, top + y
-                    if not (0 <= sx < screen.width and 0 <= sy < screen.height):
-                        continue
-                    seen += 1
-                    same += screen.pixel(sx, sy) == colour
-            if seen:
-                best = max(best, same / seen)
+            colours = self.frame(frame)[ys][:, xs]
+            seen = counted if opaque else counted & np.any(colours != self.key, axis=2)
+            if seen.any():
+                same = np.all(shown == colours, axis=2) & seen
+                best = max(best, same.sum() / seen.sum())
         return best
 
 
