@@ -10,6 +10,8 @@
 #include "app/replacement.h"
 #include "app/single_show.h"
 
+enum { kShowPatienceMs = 5000 };
+
 static void OnProcessExit()
 {
     if (g_app != nullptr) {
@@ -52,10 +54,8 @@ int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandLine, int 
         return 1;
     }
     HANDLE showLock = nullptr;
-    if (!ClaimShow(&showLock)) {
-        RaiseRunningShow();
+    if (!ClaimShowOrRaiseRunning(&showLock, kShowPatienceMs))
         return 0;
-    }
     int result = RunShow(module, commandLine);
     if (showLock != nullptr)
         CloseHandle(showLock);
