@@ -79,11 +79,23 @@ void BlitFigure(HWND window)
 
     const int runs = 300;
     const RECT rect = {20, 30, 20 + 160, 30 + 135};
-    double start = Now();
-    for (int i = 0; i < runs; ++i)
-        BitBlt(dest, rect.left, rect.top, 160, 135, source, (i % 2) * 160, 0, SRCCOPY);
-    GdiFlush();
-    double plain = (Now() - start) / runs;
+    // Each figure is the fastest of several rounds: on a shared machine the
+    // slower rounds measure the other programs.
+    auto fastestRound = [&](auto draw) {
+        double best = 1e9;
+        for (int round = 0; round < 7; ++round) {
+            double start = Now();
+            for (int i = 0; i < runs; ++i)
+                draw(i);
+            GdiFlush();
+            double each = (Now() - start) / runs;
+            if (each < best)
+                best = each;
+        }
+        return best;
+    };
+    double plain =
+        fastestRound([&](int i) { BitBlt(dest, rect.left, rect.top, 160, 135, source, (i % 2) * 160, 0, SRCCOPY); });
     SelectObject(source, oldStrip);
     DeleteDC(source);
 
@@ -114,20 +126,12 @@ void BlitFigure(HWND window)
         printf("keyed blit: the strip could not be prepared; no figures\n");
         exit(1);
     }
-    start = Now();
-    for (int i = 0; i < runs; ++i)
-        keyedStrip->Draw(dest, &rect, (i % 2) * 160, 0);
-    GdiFlush();
-    double prepared = (Now() - start) / runs;
+    double prepared = fastestRound([&](int i) { keyedStrip->Draw(dest, &rect, (i % 2) * 160, 0); });
     delete keyedStrip;
     if (!drawn("prepared keyed draw"))
         exit(1);
 
-    start = Now();
-    for (int i = 0; i < runs; ++i)
-        BlitKeyed(dest, &rect, strip, (i % 2) * 160, 0);
-    GdiFlush();
-    double keyed = (Now() - start) / runs;
+    double keyed = fastestRound([&](int i) { BlitKeyed(dest, &rect, strip, (i % 2) * 160, 0); });
     if (!drawn("keyed draw"))
         exit(1);
 

@@ -3,26 +3,9 @@
 #pragma once
 #include <windows.h>
 
+#include "app/switch_scanner.h"
 #include "base/started_process.h"
 #include "base/temp_files.h"
-
-enum ReplacementSwitch {
-    kNormalStart,     // no switch: start the scene
-    kCopyStep,        // -1 with a path
-    kDeleteStep,      // -2 with a path
-    kSwitchWithoutPath, // -1 or -2 with nothing after it: exit at once
-};
-
-// A switch is only the first word of the command line, written exactly -1
-// or -2, with the path after a blank: an ordinary argument never names a
-// file to overwrite or delete. *path points into text at the path (taken
-// whole, to the end of the line).
-ReplacementSwitch ScanReplacementSwitches(const char* text, const char** path);
-
-// Copies a replacement path for use, without trailing blanks and without the
-// quotes a shell may have put around it (a quote can never be part of a file
-// name). False when it does not fit in capacity bytes.
-bool TakeReplacementPath(const char* path, char* out, int capacity);
 
 // Composes "\"target\" -2 ownPath" into a buffer of 520 bytes. Returns false,
 // leaving no command, when it would not fit.

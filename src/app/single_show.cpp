@@ -6,6 +6,7 @@ namespace {
 
 // "Local\" keeps it to the desktop session of the user who starts it.
 const char kShowLockName[] = "Local\\Festling.Show";
+const DWORD kLookAgainMs = 100;
 
 } // namespace
 
@@ -26,4 +27,16 @@ bool RaiseRunningShow()
     if (other == nullptr)
         return false;
     return SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE) != FALSE;
+}
+
+bool ClaimShowOrRaiseRunning(HANDLE* lock, DWORD patienceMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (ClaimShow(lock))
+            return true;
+        if (RaiseRunningShow() || GetTickCount() - start >= patienceMs)
+            return false;
+        Sleep(kLookAgainMs);
+    }
 }

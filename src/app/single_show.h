@@ -14,3 +14,10 @@ bool ClaimShow(HANDLE* lock);
 // Brings the running show's main window (and so its sprite windows) to the
 // top of the z-order without moving it. False when there is none.
 bool RaiseRunningShow();
+
+// True when this start takes the lock and so plays the show (*lock as for
+// ClaimShow). False when another show runs; its window is raised. A show
+// that is starting takes the lock before it makes its window, and one that
+// is ending loses its window before the lock: a start that finds the lock
+// without a window looks again for up to patienceMs.
+bool ClaimShowOrRaiseRunning(HANDLE* lock, DWORD patienceMs);

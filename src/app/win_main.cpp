@@ -9,6 +9,8 @@
 #include "app/single_show.h"
 #include "personalise/program_check.h"
 
+enum { kShowPatienceMs = 5000 };
+
 // The one place that creates and deletes the application object.
 static int RunShow(HINSTANCE module, LPSTR commandLine)
 {
@@ -44,10 +46,8 @@ int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandLine, int 
         return 1;
     }
     HANDLE showLock = nullptr;
-    if (!ClaimShow(&showLock)) {
-        RaiseRunningShow();
+    if (!ClaimShowOrRaiseRunning(&showLock, kShowPatienceMs))
         return 0;
-    }
     int result = RunShow(module, commandLine);
     if (showLock != nullptr)
         CloseHandle(showLock);

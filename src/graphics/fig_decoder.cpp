@@ -10,6 +10,8 @@
 
 namespace {
 
+const uint64_t kMostInflatedPerByte = 1032;
+
 // Every read is checked against the end of the data: a cut-short or
 // damaged file fails instead of reading past its bytes.
 bool Take(FigStream* stream, size_t count, const uint8_t** bytes)
@@ -86,7 +88,10 @@ int FigDecodeImage(FigStream* stream, FigImageRecord* record, FigPixels* pixels)
         return kFigImageDamaged;
     uint64_t rowBytes = (static_cast<uint64_t>(record->width) + 3) & ~static_cast<uint64_t>(3);
     uint64_t room = rowBytes * static_cast<uint64_t>(rows);
-    if (room > kLargestImageBytes)
+    // Deflate makes at most 1032 bytes of each byte of a stream: a record
+    // whose block could never fill its pixels is damaged, and a picture of a
+    // gigabyte claimed by a few bytes is refused before anything is made.
+    if (room > kLargestImageBytes || room > static_cast<uint64_t>(record->dataSize) * kMostInflatedPerByte)
         return kFigImageDamaged;
     // Zeroed, so that pixels a damaged block leaves unwritten are index 0,
     // not whatever the heap held.

@@ -68,6 +68,8 @@ void FigStartStream(FigStream* stream, const void* bytes, size_t size);
 bool FigDecodeHeader(FigStream* stream);
 // Reads the next image record and inflates its pixels. kFigImageRead with
 // pixels->bytes set, or kFigNoImages or kFigImageDamaged with nothing set.
+// A record is damaged when it runs past the data, describes no pixels, or
+// describes more than its pixel block could ever inflate to.
 // After a damaged record nothing further is read (FigDecodeHeader starts
 // afresh).
 int FigDecodeImage(FigStream* stream, FigImageRecord* record, FigPixels* pixels);

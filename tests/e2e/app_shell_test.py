@@ -78,6 +78,20 @@ class OneShow(unittest.TestCase):
             self.assertEqual(again.wait(timeout=30), 0)
 
 
+    def test_two_starts_at_once_play_one_show(self):
+        with Session("together") as s:
+            starts = [s.start(EXE), s.start(EXE)]
+            self.assertTrue(wait_until(lambda: any(p.poll() is not None for p in starts), timeout=60),
+                            "both starts run")
+            ended = [p for p in starts if p.poll() is not None]
+            running = [p for p in starts if p.poll() is None]
+            self.assertEqual([p.returncode for p in ended], [0])
+            self.assertEqual(len(running), 1, "no start kept the show")
+            self.assertEqual(s.probe("wait", "trail", "Festling", "20000"), 0, "no main window")
+            s.probe("post", "trail", "Festling", str(WM_CLOSE))
+            self.assertEqual(running[0].wait(timeout=30), 0)
+
+
 class Replacement(unittest.TestCase):
     def temporary_copy(self, s):
         """T: a personalised copy as the personalise command leaves it, in the

@@ -137,13 +137,22 @@ class Session:
         os.makedirs(ARTIFACTS, exist_ok=True)
 
     def close(self):
+        killed = False
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.kill()
+                killed = True
                 try:
                     p.wait(timeout=10)
                 except subprocess.TimeoutExpired:
                     pass
+        if killed and PROBE:
+            # Wine tidies up after a killed program a moment later; the next
+            # session's show must not find this one's still there (one show
+            # runs per session).
+            subprocess.run(["wine", PROBE, "gone", "trail", "Festling", "20000"], env=wine_env(),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                           timeout=60, check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
         shutil.rmtree(self.logs, ignore_errors=True)
 

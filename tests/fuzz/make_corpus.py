@@ -311,6 +311,17 @@ def main():
     write('packed_dib', 'run_length_image_of_4_gb.bmp',
           bmp(0x10000, 0x10000, 8, grey[:16], b'\x00\x01' * 4, 1, 8, 4))
 
+    # The replacement switch scanner: command lines that once destroyed
+    # files, and the ones that name a step as they should.
+    for name, line in [('copy_onto_a_switch', b'-1 -2'), ('copy_onto_a_text_file', b'-1 keep.txt'),
+                       ('a_year', b'2010'), ('delete_with_an_accent', b'-2 caf\xe9.txt'),
+                       ('copy_without_path', b'-1'), ('delete_without_path', b'-2   '),
+                       ('quoted_path', b'  -2   "C:\\Program Files\\festling.exe"  '),
+                       ('longer_switch_word', b'-10 x'), ('switch_in_a_later_word', b'keep -1 other.txt'),
+                       ('start_switch', b'/c'), ('switch_without_hyphen', b'1 festling.exe'),
+                       ('empty_quotes', b'-1 ""'), ('lone_quote', b'-1\t"'), ('path_too_long', b'-1 ' + b'0' * 600)]:
+        write('switch_scanner', name, line)
+
     # The message and area code texts.
     write('message_text', 'empty.bin', b'')
     write('message_text', 'terminated.bin', b'Merry Christmas\0')

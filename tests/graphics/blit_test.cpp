@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "graphics/frame_bitmaps.h"
+#include "graphics/keyed_strip.h"
 #include "graphics/gdi_helpers.h"
 #include "graphics/palette.h"
 #include "support/fig_builder.h"
@@ -78,6 +81,8 @@ COLORREF StripPixel(const StripCase& c, int x, int y)
     return (x + y) % 2 ? c.key : Colour(40 + x * 5 + y);
 }
 
+// Both forms of keyed drawing: BlitKeyed, which makes its mask for the one
+// draw, and a strip prepared once (as the image cache does) and drawn many times.
 TEST(BlitKeyed, KeyPixelsKeepTheDestinationAndTheStripIsUnchanged)
 {
     const COLORREF green = Colour(250);
@@ -88,28 +93,41 @@ TEST(BlitKeyed, KeyPixelsKeepTheDestinationAndTheStripIsUnchanged)
         {"frame with no key pixel is opaque", 0, kMagenta, kMagenta, 6, false, true},
         {"frame only of key colour changes nothing", 0, kMagenta, kMagenta, 6, true, false},
     };
-    for (const StripCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        HBITMAP strip = MakeScreenBitmap(12, 5, [&](int x, int y) { return StripPixel(c, x, y); });
-        const std::vector<COLORREF> stripBefore = AllPixels(strip);
-        Canvas dest(20, 16, Background);
-        // Frame 1 but its last column, so the bottom-right key pixel is not drawn.
-        RECT rect = {3, 4, 3 + 5, 4 + 5};
-        BlitKeyed(dest.Dc(), &rect, strip, c.srcX, 0, c.keyCorner);
-
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 20; ++x) {
-                COLORREF expected = Background(x, y);
-                if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
-                    COLORREF source = StripPixel(c, c.srcX + x - rect.left, y - rect.top);
-                    if (source != c.key)
-                        expected = source;
-                }
-                ASSERT_EQ(dest.At(x, y), expected) << "at " << x << "," << y;
+    for (bool prepared : {false, true}) {
+        for (const StripCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (prepared ? ", prepared strip" : ", BlitKeyed"));
+            HBITMAP strip = MakeScreenBitmap(12, 5, [&](int x, int y) { return StripPixel(c, x, y); });
+            const std::vector<COLORREF> stripBefore = AllPixels(strip);
+            Canvas dest(20, 16, Background);
+            // Frame 1 but its last column, so the bottom-right key pixel is not drawn.
+            RECT rect = {3, 4, 3 + 5, 4 + 5};
+            CKeyedStrip* keyed = nullptr;
+            if (prepared) {
+                keyed = CKeyedStrip::Create(strip, StripKeyColour(strip, c.keyCorner == 1 ? 1 : 0));
+                ASSERT_NE(keyed, nullptr);
+                // A second draw over the first must change nothing: the
+                // prepared parts are not used up by drawing.
+                keyed->Draw(dest.Dc(), &rect, c.srcX, 0);
+                keyed->Draw(dest.Dc(), &rect, c.srcX, 0);
+            } else {
+                BlitKeyed(dest.Dc(), &rect, strip, c.srcX, 0, c.keyCorner);
             }
+
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 20; ++x) {
+                    COLORREF expected = Background(x, y);
+                    if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+                        COLORREF source = StripPixel(c, c.srcX + x - rect.left, y - rect.top);
+                        if (source != c.key)
+                            expected = source;
+                    }
+                    ASSERT_EQ(dest.At(x, y), expected) << "at " << x << "," << y;
+                }
+            }
+            EXPECT_EQ(AllPixels(strip), stripBefore);
+            delete keyed;
+            DeleteObject(strip);
         }
-        EXPECT_EQ(AllPixels(strip), stripBefore);
-        DeleteObject(strip);
     }
 }
 

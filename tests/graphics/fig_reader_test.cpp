@@ -253,12 +253,19 @@ TEST(FigReader, TruncatedFileNeverReadsPastItsEnd)
     }
 }
 
-TEST(FigReader, RecordsThatDescribeNoPixelsAreDamaged)
+TEST(FigReader, RecordsWhosePixelsCannotBeMadeAreDamaged)
 {
     const struct {
         const char* what;
         int16_t width, height;
-    } cases[] = {{"zero width", 0, 4}, {"negative width", -3, 4}, {"zero height", 4, 0}};
+    } cases[] = {
+        {"zero width", 0, 4},
+        {"negative width", -3, 4},
+        {"zero height", 4, 0},
+        // A gigabyte of pixels from a block of a few bytes.
+        {"more pixels than the block can inflate to", 32767, 32767},
+        {"more pixels than the block can inflate to, top-down", 32767, -32767},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> fig = fig_builder::Build({PatternImage(4, 4)});

@@ -26,8 +26,10 @@ int ReadImages(FigStream* stream, uint32_t* checksum)
         }
         FUZZ_CHECK(record.width > 0 && pixels.rowBytes % 4 == 0 && pixels.rowBytes >= static_cast<uint32_t>(record.width));
         FUZZ_CHECK(pixels.produced <= static_cast<uint64_t>(pixels.rowBytes) * pixels.rows);
-        // The corners of the block, as the bitmap maker reads it whole.
+        // The block is read whole by the bitmap maker: its two ends, and
+        // what the inflate made.
         size_t room = static_cast<size_t>(pixels.rowBytes) * pixels.rows;
+        FUZZ_CHECK(room <= 1032ull * record.dataSize);
         *checksum += pixels.bytes[0] + pixels.bytes[room - 1] + TouchBytes(pixels.bytes, pixels.produced);
         free(pixels.bytes);
         ++read;
