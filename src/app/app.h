@@ -31,7 +31,6 @@ public:
 
     HINSTANCE Module() const { return m_module; }
     HWND Window() const { return m_hwnd; }
-    CEngine* Engine() const { return m_engine; }
 
     HINSTANCE m_module;
     CEngine* m_engine;

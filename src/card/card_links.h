@@ -36,7 +36,6 @@ public:
     // does not carry the code twice.
     void SetAreas(int width, int height, const char* areaCode);
 
-    const RECT& Area(int row) const { return m_areas[row]; }
     const char* UrlTemplate(int row) const { return row == 1 ? m_rowOneTemplate : CardLinks[row].urlTemplate; }
 
     // The row whose area holds the point, searched from the last row to the
