@@ -101,6 +101,17 @@ class Picture:
         self.frames = self.columns * (height // frame_h)
         self.key = self.rows[0][0]
 
+    def opaque_point(self):
+        """The point nearest the frame's centre that no frame shows transparent:
+        a click there reaches the picture's window whatever frame shows."""
+        cx, cy = self.frame_w // 2, self.frame_h // 2
+        points = sorted(((x, y) for y in range(self.frame_h) for x in range(self.frame_w)),
+                        key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2)
+        for x, y in points:
+            if all(self.pixel(f, x, y) != self.key for f in range(self.frames)):
+                return x, y
+        raise AssertionError("no pixel is opaque in every frame")
+
     def pixel(self, frame, x, y):
         fx = (frame % self.columns) * self.frame_w
         fy = (frame // self.columns) * self.frame_h
