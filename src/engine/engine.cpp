@@ -178,6 +178,16 @@ void CEngine::Frame()
         for (int i = 0; i < m_windowCount; ++i)
             m_windows[i]->DropPrevious();
     }
+    if (m_presentation == kPresentLayered) {
+        // A group that changed windows shows in its new one before the old
+        // one goes: at no moment is a sprite missing from the screen, and a
+        // click always finds it.
+        for (int i = 0; i < n; ++i)
+            m_windows[i]->Present();
+        for (int i = n; i < m_windowCount; ++i)
+            m_windows[i]->Park();
+        return;
+    }
     for (int i = n; i < m_windowCount; ++i)
         m_windows[i]->Park();
     for (int i = 0; i < n; ++i)

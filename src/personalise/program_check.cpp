@@ -5,8 +5,8 @@
 #include <zlib.h>
 
 #include "base/le_bytes.h"
-#include "graphics/fig_reader.h"
-#include "graphics/palette.h"
+#include "graphics/fig_decoder.h"
+#include "graphics/packed_dib.h"
 #include "personalise/pe_image.h"
 #include "personalise/res_tree.h"
 
@@ -33,19 +33,37 @@ const DWORD kBusyRetryMs = 100, kBusyOwnFileMs = 5000;
 // Every resource the show reads, with what it must hold. The tune is
 // optional: without it the show plays silently.
 const NeededResource kNeeded[] = {
-    {"FIG", IntegerKey(300), kFigure},  {"FIG", IntegerKey(301), kFigure},  {"FIG", IntegerKey(302), kFigure},
-    {"FIG", IntegerKey(303), kFigure},  {"FIG", IntegerKey(304), kFigure},  {"FIG", IntegerKey(305), kFigure},
-    {"FIG", IntegerKey(306), kFigure},  {"FIG", IntegerKey(307), kFigure},  {"FIG", IntegerKey(308), kFigure},
-    {"FIG", IntegerKey(309), kFigure},  {"FIG", IntegerKey(310), kFigure},  {"FIG", IntegerKey(311), kFigure},
-    {"FIG", IntegerKey(312), kFigure},  {"FIG", IntegerKey(313), kFigure},  {"FIG", IntegerKey(314), kFigure},
-    {"FIG", IntegerKey(350), kFigure},  {"FIG", IntegerKey(351), kFigure},  {"FIG", IntegerKey(1200), kFigure},
-    {"FIG", IntegerKey(1201), kFigure}, {"DIB", "IDB_PAL", kPalette},       {"MSGTEXT", IntegerKey(101), kPresent},
-    {"CONFIG", IntegerKey(1200), kPresent}, {IntegerKey(kDialogType), IntegerKey(107), kPresent},
-    {IntegerKey(kDialogType), IntegerKey(109), kPresent}, {"MIDI", "IDM_MUSIC", kOptional},
+    {"FIG", IntegerKey(300), kFigure},
+    {"FIG", IntegerKey(301), kFigure},
+    {"FIG", IntegerKey(302), kFigure},
+    {"FIG", IntegerKey(303), kFigure},
+    {"FIG", IntegerKey(304), kFigure},
+    {"FIG", IntegerKey(305), kFigure},
+    {"FIG", IntegerKey(306), kFigure},
+    {"FIG", IntegerKey(307), kFigure},
+    {"FIG", IntegerKey(308), kFigure},
+    {"FIG", IntegerKey(309), kFigure},
+    {"FIG", IntegerKey(310), kFigure},
+    {"FIG", IntegerKey(311), kFigure},
+    {"FIG", IntegerKey(312), kFigure},
+    {"FIG", IntegerKey(313), kFigure},
+    {"FIG", IntegerKey(314), kFigure},
+    {"FIG", IntegerKey(350), kFigure},
+    {"FIG", IntegerKey(351), kFigure},
+    {"FIG", IntegerKey(1200), kFigure},
+    {"FIG", IntegerKey(1201), kFigure},
+    {"DIB", "IDB_PAL", kPalette},
+    {"MSGTEXT", IntegerKey(101), kPresent},
+    {"CONFIG", IntegerKey(1200), kPresent},
+    {IntegerKey(kDialogType), IntegerKey(107), kPresent},
+    {IntegerKey(kDialogType), IntegerKey(109), kPresent},
+    {"MIDI", "IDM_MUSIC", kOptional},
 };
 
 // Inflates one zlib stream into a small scratch buffer, keeping nothing:
-// true when it ends properly after exactly expected bytes.
+// true when it ends properly after exactly expected bytes. (The reader
+// takes a damaged block as pixels of index 0; a copy that needs that is
+// damaged all the same.)
 bool InflatesTo(const uint8_t* block, uint32_t size, uint64_t expected)
 {
     z_stream stream;
@@ -97,15 +115,8 @@ bool FigDecodes(const uint8_t* bytes, uint32_t size)
 
 bool PaletteDecodes(const uint8_t* bytes, uint32_t size)
 {
-    HGLOBAL packed = PackedDibFromFile(bytes, size);
-    if (packed == nullptr)
-        return false;
-    const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(packed));
-    bool colours = header != nullptr && header->biClrUsed >= 1 && header->biClrUsed <= 256;
-    if (header != nullptr)
-        GlobalUnlock(packed);
-    GlobalFree(packed);
-    return colours;
+    PackedDibLayout layout;
+    return MeasurePackedDib(bytes, size, &layout) && layout.colours >= 1 && layout.colours <= 256;
 }
 
 bool Decodes(const NeededResource& needed, const uint8_t* bytes, uint32_t size)

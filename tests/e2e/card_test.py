@@ -53,20 +53,23 @@ class GreetingCard(unittest.TestCase):
         self.host = self.sites["FESTLING_PRODUCT_HOST"]
 
     def open_card(self, s):
-        """Starts the program and right-clicks its sprites until the card shows."""
+        """Starts the program and right-clicks the title card (opaque all over) once."""
         proc = s.start(EXE)
         self.assertEqual(s.probe("wait", "trail", "Festling", "20000"), 0, "no main window")
-        for _ in range(60):
-            windows = [tuple(int(v) for v in line.split()) for line in
-                       s.probe_output("visible", "CHscamper").splitlines() if line.strip()]
-            for x, y, w, h in sorted(windows, key=lambda r: -r[2] * r[3]):
-                px, py = x + w // 2, y + h // 2
-                if not (0 <= px < SCREEN_W and 0 <= py < SCREEN_H):
-                    continue
-                s.click(px, py, button=3)
-                if s.probe("wait", "#32770", self.host, "1500") == 0:
-                    return proc
-        self.fail("no right click on the scene opened the card")
+        found = []
+
+        def title_card():
+            found[:] = [(x, y, w, h) for x, y, w, h in
+                        (tuple(int(v) for v in line.split()) for line in
+                         s.probe_output("visible", "CHscamper").splitlines() if len(line.split()) == 4)
+                        if (w, h) == (282, 155)]
+            return bool(found)
+
+        self.assertTrue(wait_until(title_card, timeout=60), "no title card")
+        x, y, w, h = found[0]
+        s.click(x + w // 2, y + h // 2, button=3)
+        self.assertEqual(s.probe("wait", "#32770", self.host, "30000"), 0, "the right click did not open the card")
+        return proc
 
     def card_client(self, s):
         x, y, w, h = (int(v) for v in s.probe_output("client", "#32770", self.host).split())

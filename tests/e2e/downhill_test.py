@@ -78,18 +78,11 @@ class Show:
 
         return wait_until(look, timeout=timeout, interval=0.05), best[0]
 
-    def click_board(self, board_y, happened, taken=lambda: False, timeout=30):
-        """Clicks a board of the signpost until happened() holds. A click that
-        falls while the signpost's window captures its background out of
-        sight is lost; the user would click again (unless taken() shows that
-        the click did arrive)."""
-        for _ in range(3):
-            self.click_stage(527, board_y)
-            if wait_until(happened, timeout=timeout, interval=0.05):
-                return True
-            if taken():
-                break
-        return False
+    def click_board(self, board_y, happened, timeout=30):
+        """Clicks a board of the signpost once and waits until happened() holds:
+        the sprite windows never leave the screen, so no click is lost."""
+        self.click_stage(527, board_y)
+        return wait_until(happened, timeout=timeout, interval=0.05)
 
     def close_card(self):
         assert self.s.probe("post", "#32770", card_caption(), str(WM_COMMAND), str(IDCANCEL)) == 0, "no card"
@@ -149,7 +142,9 @@ class DownhillShow(unittest.TestCase):
             self.assertTrue(ok, "the signpost is not at its place (best match %.2f)" % best)
 
             # A left click before the message is only a click.
-            show.click_stage(330, 250)
+            # (On the sled itself: around it the desktop takes the click.)
+            x, y = self.ride.opaque_point()
+            show.click_stage(250 + x, 154 + y)
             self.assertFalse(show.card_opens(1500), "a left click opened the card")
 
             # Board 1: the big tree brings the bear.
@@ -195,8 +190,7 @@ class DownhillShow(unittest.TestCase):
                 ok, seen[0] = show.wait_match(self.drift, 247, 177, "downhill-6-drift.png", skip=legs, timeout=0)
                 return ok
 
-            sign_gone = lambda: self.sign.match(s.screenshot(), *show.at(405, 4)) < 0.5
-            self.assertTrue(show.click_board(163, drift, taken=sign_gone),
+            self.assertTrue(show.click_board(163, drift),
                             "the drift did not stop at the sled (best match %.2f)" % seen[0])
             self.assertLess(self.sign.match(s.screenshot(), *show.at(405, 4)), 0.5, "the signpost stayed")
 
@@ -224,15 +218,10 @@ class DownhillShow(unittest.TestCase):
 
             self.assertTrue(wait_until(clean, timeout=20, interval=0.5), "sprite pixels left: %r" % (clean.last,))
 
-            # A left click on the drift now opens the card. Under Wine a click
-            # now and then falls while a window recaptures its background out
-            # of sight; a second click is what the user would do.
-            opened = False
-            for _ in range(2):
-                show.click_stage(247 + 30, 177 + 100)
-                opened = show.card_opens(8000)
-                if opened:
-                    break
+            # A left click on the drift now opens the card.
+            x, y = self.drift.opaque_point()
+            show.click_stage(247 + x, 177 + y)
+            opened = show.card_opens(30000)
             self.assertTrue(opened, "the card did not open; sprite windows: %r" % (show.sprite_windows(),))
             s.screenshot(save_as="downhill-8-card.png")
             self.assertEqual(show.close_card(), 0)

@@ -97,6 +97,22 @@ class Picture:
         self.frames = self.columns * (self.height // frame_h)
         self.key = tuple(int(v) for v in self.rows[0, 0])
 
+    def opaque_point(self):
+        """The point nearest the frame's centre that no frame shows transparent:
+        a click there reaches the picture's window whatever frame shows."""
+        opaque = np.ones((self.frame_h, self.frame_w), dtype=bool)
+        for f in range(self.frames):
+            opaque &= np.any(self.frame(f) != self.key, axis=2)
+        if not opaque.any():
+            raise AssertionError("no pixel is opaque in every frame")
+        y, x = np.mgrid[0:self.frame_h, 0:self.frame_w]
+        distance = (x - self.frame_w // 2) ** 2 + (y - self.frame_h // 2) ** 2
+        # The nearest first; among equals, row by row.
+        order = np.lexsort((x.ravel(), y.ravel(), distance.ravel()))
+        for i in order:
+            if opaque.ravel()[i]:
+                return int(x.ravel()[i]), int(y.ravel()[i])
+
     def frame(self, frame):
         fx = (frame % self.columns) * self.frame_w
         fy = (frame // self.columns) * self.frame_h

@@ -91,20 +91,9 @@ class Personalise(unittest.TestCase):
 
     def open_card(self, s, exe):
         proc, card = self.start_scene(s, exe)
-        # A right click on the title card opens the card (on any actor once the
-        # title card has gone). A sprite window that captures its background
-        # stands off the screen for a moment, and a click that falls then lands
-        # on the desktop and is lost: the click is given again while the card
-        # has not opened, as the user would.
-        for _ in range(10):
-            x, y, w, h = card
-            s.click(x + w // 2, y + h // 2, button=3)
-            if s.probe("wait", "-", CARD_TITLE, "8000") == 0:
-                return proc
-            windows = sprite_windows(s)
-            if not windows:
-                break
-            card = title_card(s) or max(windows, key=lambda r: r[2] * r[3])
+        # A right click on the title card (opaque all over) opens the card.
+        x, y, w, h = card
+        s.click(x + w // 2, y + h // 2, button=3)
         self.assertEqual(s.probe("wait", "-", CARD_TITLE, "30000"), 0, "the card did not open")
         return proc
 
@@ -183,14 +172,9 @@ class Personalise(unittest.TestCase):
             shots.append(shot)
             return True
 
-        # The last board brings the drift, which then carries the message. A
-        # click that falls while the signpost's window captures its background
-        # is lost; the board is clicked again while it shows.
+        # The last board brings the drift, which then carries the message.
         self.assertTrue(wait_until(sign_shows, timeout=60, interval=0.2), "the signpost never showed")
-        for _ in range(5):
-            s.click(stage_x + 527, stage_y + 163)
-            if wait_until(lambda: not sign_shows(), timeout=10, interval=0.2):
-                break
+        s.click(stage_x + 527, stage_y + 163)
         self.assertTrue(wait_until(drift_stands, timeout=60, interval=0.2), "the drift did not stop at the sled")
         # The message is drawn whole in one frame.
         self.assertTrue(wait_until(message_written, timeout=60, interval=0.2), "no message on the drift")
