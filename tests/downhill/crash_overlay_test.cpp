@@ -1,6 +1,7 @@
 #include "downhill/crash_overlay.h"
 
 #include "downhill/downhill_fixture.h"
+#include "downhill/obstacle.h"
 
 TEST_F(DownhillTest, HeadLooksAboutBurstsAndMakesTheSledWave)
 {
@@ -53,11 +54,11 @@ TEST_F(DownhillTest, LegsKickWithoutEnd)
 TEST_F(DownhillTest, DriftDuringTheHeadLeavesTheHeadFlagSet)
 {
     Ticks(50);
-    scene->SendPhase(kObstacleId, 1);
+    scene->SendPhase(kObstacleId, CObstacle::kSnowman);
     Ticks(10);
     ASSERT_EQ(Actor(kOverlayId)->m_phase, 1);
     // Board 4 while the head rests on the sled.
-    scene->SendPhase(kObstacleId, 2);
+    scene->SendPhase(kObstacleId, CObstacle::kDrift);
     Ticks(12);
     EXPECT_EQ(Actor(kOverlayId)->m_phase, 2);
     EXPECT_EQ(g_headOnSled, 1);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "downhill/downhill_fixture.h"
+#include "downhill/sled.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ protected:
 
 TEST_F(ObstacleTest, SnowmanBurstsAtTheSledAndSendsTheHeadAtFrameTwo)
 {
-    scene->SendPhase(kObstacleId, 1);
+    scene->SendPhase(kObstacleId, CObstacle::kSnowman);
     EXPECT_STAGE_AT(obstacle(), 1044, 527);
     EXPECT_EQ(obstacle()->m_rect.right - obstacle()->m_rect.left, 246);
     EXPECT_EQ(obstacle()->m_rect.bottom - obstacle()->m_rect.top, 201);
@@ -46,7 +47,7 @@ TEST_F(ObstacleTest, SnowmanBurstsAtTheSledAndSendsTheHeadAtFrameTwo)
 
 TEST_F(ObstacleTest, BrokenSnowmanStopsOnceWhollyOffTheScreen)
 {
-    scene->SendPhase(kObstacleId, 1);
+    scene->SendPhase(kObstacleId, CObstacle::kSnowman);
     // From stage (252, 131) its right edge, at screen 690, needs eight more
     // lane Steps to reach 0.
     Ticks(9 + 7);
@@ -66,9 +67,9 @@ TEST_F(ObstacleTest, BrokenSnowmanStopsOnceWhollyOffTheScreen)
     EXPECT_EQ(obstacle()->m_shown, 0);
 
     // Board 3 brings a new snowman, board 4 the drift.
-    scene->SendPhase(kObstacleId, 1);
+    scene->SendPhase(kObstacleId, CObstacle::kSnowman);
     EXPECT_STAGE_AT(obstacle(), 1044, 527);
-    scene->SendPhase(kObstacleId, 2);
+    scene->SendPhase(kObstacleId, CObstacle::kDrift);
     EXPECT_STAGE_AT(obstacle(), 1039, 573);
 }
 
@@ -76,7 +77,7 @@ TEST_F(ObstacleTest, SnowmanWithoutLaneStepsHitsOnItsFirstMove)
 {
     // The start is already beyond the right edge: no lane step is made.
     UseScreen(250, 480);
-    scene->SendPhase(kObstacleId, 1);
+    scene->SendPhase(kObstacleId, CObstacle::kSnowman);
     EXPECT_STAGE_AT(obstacle(), 252, 131);
     obstacle()->Step();
     EXPECT_EQ(obstacle()->m_frame, 1);
@@ -89,7 +90,7 @@ TEST_F(ObstacleTest, DriftStopsTheSledAndShowsTheMessageAtStepThirty)
 {
     Ticks(50);
     // Board 4: the drift is sent, the sign hides.
-    scene->SendPhase(kObstacleId, 2);
+    scene->SendPhase(kObstacleId, CObstacle::kDrift);
     Actor(kMenuSignId)->SetPhase(0);
     EXPECT_STAGE_AT(obstacle(), 1039, 573);
     EXPECT_EQ(obstacle()->m_rect.right - obstacle()->m_rect.left, 293);
@@ -133,12 +134,12 @@ TEST_F(ObstacleTest, DriftStopsTheSledAndShowsTheMessageAtStepThirty)
 
 TEST_F(ObstacleTest, DriftCrashesOncePerRun)
 {
-    scene->SendPhase(kObstacleId, 2);
+    scene->SendPhase(kObstacleId, CObstacle::kDrift);
     Ticks(12);
     ASSERT_EQ(g_driftReached, 1);
     g_sceneryPaused = 0;
-    scene->SendPhase(kSledId, 1);
-    scene->SendPhase(kObstacleId, 2);
+    scene->SendPhase(kSledId, CSled::kRiding);
+    scene->SendPhase(kObstacleId, CObstacle::kDrift);
     Ticks(12);
     EXPECT_EQ(g_sceneryPaused, 0);
     EXPECT_EQ(Actor(kSledId)->m_phase, 1);
@@ -148,7 +149,7 @@ TEST_F(ObstacleTest, MessageComesAtStepThirtyEvenIfTheDriftIsStillComing)
 {
     // 41 lane Steps from the right edge of a very wide screen.
     UseScreen(3840, 2120);
-    scene->SendPhase(kObstacleId, 2);
+    scene->SendPhase(kObstacleId, CObstacle::kDrift);
     for (int i = 0; i < 29; ++i)
         obstacle()->Step();
     EXPECT_EQ(g_messageShown, 0);
@@ -180,7 +181,7 @@ void CountDark(HDC dc, int width, int height, const RECT& box, int* inside, int*
 TEST_F(ObstacleTest, MessageIsWrittenInItsBoxOnlyOnceShown)
 {
     CObstacle* drift = obstacle();
-    scene->SendPhase(kObstacleId, 2);
+    scene->SendPhase(kObstacleId, CObstacle::kDrift);
     // A plain white drift picture, so only the message can be dark.
     HDC screen = GetDC(nullptr);
     HBITMAP white = CreateCompatibleBitmap(screen, 293, 130);

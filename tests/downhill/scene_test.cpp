@@ -4,6 +4,7 @@
 
 #include "downhill/downhill_fixture.h"
 #include "downhill/tree.h"
+#include "downhill/sled.h"
 
 TEST_F(DownhillTest, StageIsCentredOnTheUsableScreen)
 {
@@ -105,7 +106,7 @@ TEST(DownhillSourcePath, LongPathKeepsItsEnd)
 
 TEST_F(DownhillTest, SendPhaseReachesTheActorAtOnceAndIgnoresUnknownIds)
 {
-    scene->SendPhase(kSledId, 1);
+    scene->SendPhase(kSledId, CSled::kRiding);
     EXPECT_EQ(Actor(kSledId)->m_phase, 1);
     EXPECT_EQ(Actor(kSledId)->m_shown, 1);
     scene->SendPhase(99, 1);

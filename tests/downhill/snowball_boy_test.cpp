@@ -1,6 +1,7 @@
 #include "downhill/snowball_boy.h"
 
 #include "downhill/downhill_fixture.h"
+#include "downhill/snowball_girl.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ protected:
         Ticks(50);
         g_headOnSled = 1;  // no chance wave: the sled's phases below are the fight's
         // Board 2.
-        scene->SendPhase(kBoyId, 1);
-        scene->SendPhase(kGirlId, 1);
+        scene->SendPhase(kBoyId, CSnowballBoy::kComing);
+        scene->SendPhase(kGirlId, CSnowballGirl::kComing);
     }
 
     CAnimSprite* boy() { return Actor(kBoyId); }
@@ -120,8 +121,8 @@ TEST_F(SnowballFightTest, BoardTwoAgainRestartsBothAndKeepsThePauseUntilTheBoyIs
 {
     Ticks(11);  // the boy is throwing; scenery paused
     ASSERT_EQ(boy()->m_phase, 2);
-    scene->SendPhase(kBoyId, 1);
-    scene->SendPhase(kGirlId, 1);
+    scene->SendPhase(kBoyId, CSnowballBoy::kComing);
+    scene->SendPhase(kGirlId, CSnowballGirl::kComing);
     EXPECT_STAGE_AT(boy(), 1102, 491);
     EXPECT_STAGE_AT(girl(), 819, 610);
     EXPECT_EQ(g_sceneryPaused, 1);
@@ -141,7 +142,7 @@ TEST_F(DownhillTest, BoyCountsLaneStepsOnOtherScreens)
     };
     for (const Case& c : cases) {
         UseScreen(c.width, c.height);
-        scene->SendPhase(kBoyId, 1);
+        scene->SendPhase(kBoyId, CSnowballBoy::kComing);
         EXPECT_EQ(g_fightSteps, c.steps) << c.width << " x " << c.height;
         EXPECT_STAGE_AT(Actor(kBoyId), c.x, c.y);
     }

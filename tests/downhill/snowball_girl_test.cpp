@@ -7,7 +7,7 @@ TEST_F(DownhillTest, GirlStartsAsManyLaneStepsAwayAsTheBoyCounted)
     const int counts[] = {3, 8, 20};
     for (int n : counts) {
         g_fightSteps = n;
-        scene->SendPhase(kGirlId, 1);
+        scene->SendPhase(kGirlId, CSnowballGirl::kComing);
         CAnimSprite* girl = Actor(kGirlId);
         EXPECT_STAGE_AT(girl, 115 + 88 * n, 258 + 44 * n);
         for (int i = 0; i < n; ++i)

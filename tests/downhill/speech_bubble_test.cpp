@@ -1,6 +1,10 @@
 #include "downhill/speech_bubble.h"
 
 #include "downhill/downhill_fixture.h"
+#include "downhill/obstacle.h"
+#include "downhill/snowball_boy.h"
+#include "downhill/snowball_girl.h"
+#include "downhill/tree.h"
 
 TEST_F(DownhillTest, SpeechBubbleIsNeverShown)
 {
@@ -15,10 +19,10 @@ TEST_F(DownhillTest, SpeechBubbleIsNeverShown)
 
     // A whole show with every event: the bubble stays as it was made.
     Ticks(50);
-    scene->SendPhase(kBigTreeId, 5);
-    scene->SendPhase(kBoyId, 1);
-    scene->SendPhase(kGirlId, 1);
-    scene->SendPhase(kObstacleId, 1);
+    scene->SendPhase(kBigTreeId, CTree::kBigTreeComing);
+    scene->SendPhase(kBoyId, CSnowballBoy::kComing);
+    scene->SendPhase(kGirlId, CSnowballGirl::kComing);
+    scene->SendPhase(kObstacleId, CObstacle::kSnowman);
     Ticks(100);
     EXPECT_EQ(bubble->m_phase, 0);
     EXPECT_EQ(bubble->IsShown(), 0);

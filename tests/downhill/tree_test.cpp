@@ -114,7 +114,7 @@ TEST_F(TreeTest, BigTreePutsTheBearOnAndTakesItOffAlternately)
     Ticks(50);  // the ride has begun
     g_headOnSled = 1;  // no chance wave gets in the way of the phases below
     CTree* big = tree(kBigTreeId);
-    scene->SendPhase(kBigTreeId, 5);
+    scene->SendPhase(kBigTreeId, CTree::kBigTreeComing);
     EXPECT_EQ(big->m_phase, 6);
     EXPECT_EQ(big->m_treeIndex, 3);
     EXPECT_STAGE_AT(big, 1051, 503);
@@ -172,11 +172,11 @@ TEST_F(TreeTest, BigTreeStandingOnTheCrossingSignalsEveryStep)
 TEST_F(TreeTest, SecondClickOnBoardOneKeepsTheBearFlag)
 {
     CTree* big = tree(kBigTreeId);
-    scene->SendPhase(kBigTreeId, 5);
+    scene->SendPhase(kBigTreeId, CTree::kBigTreeComing);
     for (int i = 0; i < 9; ++i)
         big->Step();
     EXPECT_EQ(big->m_bearAboard, 1);
-    scene->SendPhase(kBigTreeId, 5);
+    scene->SendPhase(kBigTreeId, CTree::kBigTreeComing);
     EXPECT_EQ(big->m_bearAboard, 1);
     Actor(kSledId)->SetPhase(4);
     for (int i = 0; i < 9; ++i)
