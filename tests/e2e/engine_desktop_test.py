@@ -38,6 +38,8 @@ def run_over_desktop(test, show, presentation, compositor=False):
         env = wine_env()
         env.update(FESTLING_DESKTOP_PATTERN="1", FESTLING_PRESENTATION=presentation,
                    FESTLING_ARTIFACTS=win_path(ARTIFACTS))
+        if compositor:
+            env.update(FESTLING_COMPOSITOR="1")
         out = subprocess.run(["wine", ENGINE_TESTS, "--gtest_filter=OverDesktop.*"], env=env,
                              stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
         report = out.stdout.decode(errors="replace") + out.stderr.decode(errors="replace")

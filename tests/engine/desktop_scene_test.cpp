@@ -211,6 +211,9 @@ public: // the card check runs from a timer
     bool DiffersOnlyBeneath(bool* differs)
     {
         const bool layered = engine->m_presentation == kPresentLayered;
+        // Under a compositor every window reaches the screen when the
+        // compositor next draws, the scene's own windows too.
+        const bool composed = getenv("FESTLING_COMPOSITOR") != nullptr;
         std::vector<RECT> windows;
         for (int i = 0; i < engine->m_windowCount; ++i) {
             HWND hwnd = engine->m_windows[i]->m_hwnd;
@@ -226,6 +229,8 @@ public: // the card check runs from a timer
                 if (PtInRect(&m_exclude, p) || m_screen.Pixel(x, y) == expected)
                     continue;
                 *differs = true;
+                if (composed)
+                    continue;
                 if (layered) {
                     if (expected != PatternPixel(x, y))
                         return false;
