@@ -23,9 +23,12 @@ CApp::CApp(HINSTANCE module, char* commandLine)
 
     CreateMainWindow();
     InitPalette(m_module, m_hwnd);
-    SetTimer(m_hwnd, kFrameTimerId, kFrameMilliseconds, nullptr);
     m_engine = new (std::nothrow) CEngine(this, sceneName, startMode);
     StartMusic(nullptr);
+    // The first frame runs as soon as the message loop does, not one idle
+    // frame period after start; the timer then keeps the period from there.
+    SetTimer(m_hwnd, kFrameTimerId, kFrameMilliseconds, nullptr);
+    PostMessageA(m_hwnd, WM_TIMER, kFrameTimerId, 0);
 }
 
 CApp::~CApp()
