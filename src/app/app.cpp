@@ -40,7 +40,6 @@ CApp::CApp(HINSTANCE module, char* commandLine)
 
     CreateMainWindow();
     InitPalette(m_module, m_hwnd);
-    SetTimer(m_hwnd, kFrameTimerId, kFrameMilliseconds, nullptr);
     m_engine = new (std::nothrow) CEngine(m_module, m_hwnd, this);
     if (m_engine != nullptr) {
         for (const SceneKind& kind : kSceneKinds)
@@ -48,6 +47,10 @@ CApp::CApp(HINSTANCE module, char* commandLine)
         m_engine->AddScene(sceneName);
     }
     StartMusic(nullptr);
+    // The first frame runs as soon as the message loop does, not one idle
+    // frame period after start; the timer then keeps the period from there.
+    SetTimer(m_hwnd, kFrameTimerId, kFrameMilliseconds, nullptr);
+    PostMessageA(m_hwnd, WM_TIMER, kFrameTimerId, 0);
 }
 
 CApp::~CApp()
