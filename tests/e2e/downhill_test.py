@@ -78,9 +78,14 @@ class Show:
 
         return wait_until(look, timeout=timeout, interval=0.05), best[0]
 
-    def click_board(self, board_y, happened, timeout=30):
-        """Clicks a board of the signpost once and waits until happened() holds:
-        the sprite windows never leave the screen, so no click is lost."""
+    def click_board(self, board_y, happened, sign=None, timeout=60):
+        """Clicks a board of the signpost once, when the signpost stands at its
+        place, and waits until happened() holds: the sprite windows never leave
+        the screen, so no click is lost. On a busy machine frames come late,
+        so the event is given time."""
+        if sign is not None:
+            assert wait_until(lambda: sign.match(self.s.screenshot(), *self.at(405, 4)) >= 0.9, timeout=60), \
+                "the signpost is not at its place"
         self.click_stage(527, board_y)
         return wait_until(happened, timeout=timeout, interval=0.05)
 
@@ -155,7 +160,8 @@ class DownhillShow(unittest.TestCase):
                                               skip=near_upper_lane(254, 108))
                 return ok
 
-            self.assertTrue(show.click_board(70, bear), "no bear on the sled (best match %.2f)" % seen[0])
+            self.assertTrue(show.click_board(70, bear, self.sign),
+                            "no bear on the sled (best match %.2f)" % seen[0])
             ok, best = show.wait_match(self.ride, 250, 154, skip=near_upper_lane(250, 154), timeout=30)
             self.assertTrue(ok, "the bear never left")
 
@@ -165,7 +171,7 @@ class DownhillShow(unittest.TestCase):
                 return (self.boy.match(screen, *show.at(398, 139)) >= 0.9
                         and self.girl.match(screen, *show.at(115, 258)) >= 0.9)
 
-            self.assertTrue(show.click_board(101, both_in_place), "the fight never stood in place")
+            self.assertTrue(show.click_board(101, both_in_place, self.sign), "the fight never stood in place")
             s.screenshot(save_as="downhill-4-fight.png")
             ok, best = show.wait_match(self.hit, 250, 147, "downhill-4-hit.png", share=0.85,
                                        skip=near_upper_lane(250, 147))
@@ -179,7 +185,8 @@ class DownhillShow(unittest.TestCase):
                 ok, seen[0] = show.wait_match(self.head, 253, 98, "downhill-5-head.png", timeout=0)
                 return ok
 
-            self.assertTrue(show.click_board(132, head), "no snowman's head on the sled (best match %.2f)" % seen[0])
+            self.assertTrue(show.click_board(132, head, self.sign),
+                            "no snowman's head on the sled (best match %.2f)" % seen[0])
             ok, best = show.wait_match(self.ride, 250, 154, skip=near_upper_lane(250, 154), timeout=30)
             self.assertTrue(ok, "the head never burst")
 
@@ -190,7 +197,7 @@ class DownhillShow(unittest.TestCase):
                 ok, seen[0] = show.wait_match(self.drift, 247, 177, "downhill-6-drift.png", skip=legs, timeout=0)
                 return ok
 
-            self.assertTrue(show.click_board(163, drift),
+            self.assertTrue(show.click_board(163, drift, self.sign),
                             "the drift did not stop at the sled (best match %.2f)" % seen[0])
             self.assertLess(self.sign.match(s.screenshot(), *show.at(405, 4)), 0.5, "the signpost stayed")
 
