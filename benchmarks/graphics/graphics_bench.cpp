@@ -136,7 +136,7 @@ void BlitFigure(HWND window)
         exit(1);
 
     printf("160 x 135 frame: SRCCOPY %.4f ms; prepared keyed draw %.4f ms (ratio %.1f, goal at most 5); "
-           "keyed draw making its mask %.4f ms (ratio %.1f)\n",
+           "keyed draw preparing the strip each time %.4f ms (ratio %.1f)\n",
            plain * 1000.0, prepared * 1000.0, prepared / plain, keyed * 1000.0, keyed / plain);
 
     SelectObject(dest, oldCanvas);

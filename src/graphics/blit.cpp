@@ -2,36 +2,13 @@
 
 #include "base/gdi_scope.h"
 #include "graphics/frame_bitmaps.h"
+#include "graphics/keyed_strip.h"
 #include "graphics/palette.h"
 
 namespace {
 
 // Destination AND NOT source: the image with black where the mask is set.
 const DWORD kAndNotSource = 0x220326;
-
-// dest ^= source; dest &= mask (white where transparent); dest ^= source.
-// Transparent pixels come back to dest, opaque ones become the source.
-// The mask's set bits turn into dest's background colour and its clear bits
-// into the text colour, so those are white and black for the AND.
-void DrawThroughMask(HDC dest, int x, int y, int w, int h, HDC source, int srcX, int srcY, HDC mask, int maskX,
-                     int maskY)
-{
-    COLORREF oldBack = SetBkColor(dest, RGB(255, 255, 255));
-    COLORREF oldText = SetTextColor(dest, RGB(0, 0, 0));
-    BitBlt(dest, x, y, w, h, source, srcX, srcY, SRCINVERT);
-    BitBlt(dest, x, y, w, h, mask, maskX, maskY, SRCAND);
-    BitBlt(dest, x, y, w, h, source, srcX, srcY, SRCINVERT);
-    SetTextColor(dest, oldText);
-    SetBkColor(dest, oldBack);
-}
-
-// Drawing into a memory DC on a true-colour display needs no palette; on a
-// palette display the program palette must be the realised one.
-void RealizeForDrawing(HDC dest)
-{
-    if (GetDeviceCaps(dest, RASTERCAPS) & RC_PALETTE)
-        RealizeMainPalette();
-}
 
 } // namespace
 
@@ -45,20 +22,12 @@ COLORREF StripKeyColour(HBITMAP strip, int keyCorner)
 
 void BlitKeyed(HDC dest, const RECT* destRect, HBITMAP strip, int srcX, int srcY, int keyCorner)
 {
-    const int w = destRect->right - destRect->left;
-    const int h = destRect->bottom - destRect->top;
-    if (w <= 0 || h <= 0)
+    // The one keyed drawing there is, prepared for this draw alone.
+    CKeyedStrip* keyed = CKeyedStrip::Create(strip, StripKeyColour(strip, keyCorner == 1 ? 1 : 0));
+    if (keyed == nullptr)
         return;
-    RealizeForDrawing(dest);
-    ScopedMemoryDC source(dest, strip);
-    COLORREF key = keyCorner == 1 ? GetPixel(source, GetBitmapWidth(strip) - 1, GetBitmapHeight(strip) - 1)
-                                  : GetPixel(source, 0, 0);
-    ScopedGdiObject<HBITMAP> maskBitmap(CreateBitmap(w, h, 1, 1, nullptr));
-    ScopedMemoryDC mask(dest, maskBitmap);
-    COLORREF oldBack = SetBkColor(source, key);
-    BitBlt(mask, 0, 0, w, h, source, srcX, srcY, SRCCOPY);
-    SetBkColor(source, oldBack);
-    DrawThroughMask(dest, destRect->left, destRect->top, w, h, source, srcX, srcY, mask, 0, 0);
+    keyed->Draw(dest, destRect, srcX, srcY);
+    delete keyed;
 }
 
 void BlitKeyed(HDC dest, const RECT* destRect, HBITMAP strip, int srcX, int srcY)

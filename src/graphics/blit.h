@@ -6,7 +6,7 @@
 // Draws the destRect-sized area of strip at (srcX, srcY) transparently at
 // destRect's top-left. The key colour is the strip's top-left pixel, or its
 // bottom-right pixel when keyCorner is 1. The strip is only read. This form
-// makes a mask for the one draw; CKeyedStrip prepares a strip once for many.
+// prepares the strip for the one draw; CKeyedStrip prepares it once for many.
 void BlitKeyed(HDC dest, const RECT* destRect, HBITMAP strip, int srcX, int srcY, int keyCorner);
 void BlitKeyed(HDC dest, const RECT* destRect, HBITMAP strip, int srcX, int srcY);
 // The strip's key colour: its top-left pixel, or its bottom-right pixel when keyCorner is 1.
