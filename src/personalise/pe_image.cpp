@@ -185,14 +185,16 @@ const uint8_t* CPeImage::FindResourceData(const char* type, const char* name, ui
     return view + resourceOffset + (data->onDisk.OffsetToData - resourceRva);
 }
 
-void CPeImage::ReplaceResourceData(const char* type, const char* name, const uint8_t* bytes, uint32_t length)
+bool CPeImage::ReplaceResourceData(const char* type, const char* name, const uint8_t* bytes, uint32_t length)
 {
     if (root == nullptr)
-        return;
+        return false;
     uint32_t rva;
     int32_t growth;
-    if (root->Replace(type, name, bytes, length, &rva, &growth))
-        dataGrowth += growth;
+    if (!root->Replace(type, name, bytes, length, &rva, &growth))
+        return false;
+    dataGrowth += growth;
+    return true;
 }
 
 const char* CPeImage::PlacementFault() const

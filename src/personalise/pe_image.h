@@ -55,8 +55,9 @@ public:
     PeSection Section(int index) const;
 
     const uint8_t* FindResourceData(const char* type, const char* name, uint32_t* size) const;
-    // Gives the resource new data; does nothing when it is not found.
-    void ReplaceResourceData(const char* type, const char* name, const uint8_t* bytes, uint32_t length);
+    // Gives the resource new data. False, and nothing changed, when there is
+    // no such resource or its new data cannot be kept.
+    bool ReplaceResourceData(const char* type, const char* name, const uint8_t* bytes, uint32_t length);
 
     // True when the file is laid out as the writer rebuilds it: the resource
     // section last in file and image and starting with the directory, the
