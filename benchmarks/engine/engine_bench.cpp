@@ -6,7 +6,7 @@
 // and the pixels they cover. Refuses to print figures when no sprite window
 // was shown: such frames measure nothing.
 //
-//   engine_bench [layered|capture]   (default: the display's own presentation)
+//   engine_bench [layered|backdrop]   (default: the display's own presentation)
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -65,17 +65,17 @@ int main(int argc, char** argv)
     CEngine* engine = new CEngine(GetModuleHandleA(nullptr), main.m_hwnd);
     if (argc > 1 && strcmp(argv[1], "layered") == 0)
         engine->SetPresentation(kPresentLayered);
-    else if (argc > 1 && strcmp(argv[1], "capture") == 0)
-        engine->SetPresentation(kPresentCapture);
-    engine->RegisterSceneKind("sled", [](HINSTANCE module, HWND owner, void* data, int tag) -> CScene* {
-        return CreateDownhillScene(module, owner, data, tag);
+    else if (argc > 1 && strcmp(argv[1], "backdrop") == 0)
+        engine->SetPresentation(kPresentBackdrop);
+    engine->RegisterSceneKind("sled", [](HINSTANCE module, HWND owner, CSceneHost* host, int tag) -> CScene* {
+        return CreateDownhillScene(module, owner, host, tag);
     });
-    if (!engine->AddScene("sled") || engine->m_holderCount != 1) {
+    if (!engine->AddScene("sled") || engine->SceneCount() != 1) {
         printf("the downhill scene could not be created\n");
         return 1;
     }
-    CDownhillScene* scene = static_cast<CDownhillScene*>(engine->m_holders[0]->m_scene);
-    int actors = engine->m_entryCount;
+    CDownhillScene* scene = static_cast<CDownhillScene*>(engine->SceneAt(0));
+    int actors = engine->SpriteCount();
 
     const int kWarmup = 10, kFrames = 350;
     std::vector<double> times;
@@ -97,20 +97,20 @@ int main(int argc, char** argv)
         if (f < kWarmup)
             continue;
         times.push_back(Milliseconds(start, end));
-        for (int w = 0; w < engine->m_windowCount; ++w) {
-            CSpriteWindow* window = engine->m_windows[w];
-            if (window->m_hwnd != nullptr && IsWindowVisible(window->m_hwnd)) {
+        for (int w = 0; w < engine->WindowCount(); ++w) {
+            CSpriteWindow* window = engine->WindowAt(w);
+            if (window->Handle() != nullptr && IsWindowVisible(window->Handle())) {
+                const RECT& r = window->Rect();
                 ++windows;
-                area += static_cast<double>(window->m_rect.right - window->m_rect.left) *
-                        (window->m_rect.bottom - window->m_rect.top);
+                area += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
             }
         }
     }
-    int presentation = engine->m_presentation;
+    int presentation = engine->Presentation();
     delete engine;
     FreePalette();
 
-    const char* name = presentation == kPresentLayered ? "layered" : "capture";
+    const char* name = presentation == kPresentLayered ? "layered" : "backdrop";
     if (windows == 0 || area == 0) {
         printf("engine frame (%s, %d bits): no sprite window was shown in %d frames; nothing was measured\n", name,
                bits, kFrames);

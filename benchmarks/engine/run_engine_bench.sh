@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the engine benchmark on both presentations of the sprite windows:
-# layered on the 24-bit test display, and capture on an 8-bit display of its
+# layered on the 24-bit test display, and backdrop on an 8-bit display of its
 # own (the only presentation that works on a palette display).
 #   run_engine_bench.sh WINE_RUN ENGINE_BENCH_EXE
 set -euo pipefail
@@ -19,4 +19,4 @@ for _ in $(seq 600); do
     kill -0 "$xvfb_pid" 2>/dev/null || { echo "run_engine_bench: the 8-bit Xvfb did not start" >&2; exit 1; }
     sleep 0.1
 done
-FESTLING_DISPLAY=":$number" "$wine_run" "$bench" capture
+FESTLING_DISPLAY=":$number" "$wine_run" "$bench" backdrop

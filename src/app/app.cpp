@@ -17,9 +17,9 @@ namespace {
 
 // The scene kinds a command line may name. "sled" is the first, and so also
 // plays for any other name.
-CScene* CreateSledScene(HINSTANCE module, HWND owner, void* callbackData, int tag)
+CScene* CreateSledScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag)
 {
-    return CreateDownhillScene(module, owner, callbackData, tag);
+    return CreateDownhillScene(module, owner, host, tag);
 }
 
 const SceneKind kSceneKinds[] = {
@@ -100,7 +100,7 @@ void CApp::AddScene(const char* commandLine)
 {
     // Each scene brings its own sprites, bitmaps and windows: at most
     // kMaxScenes run at once, and a further request is ignored until one ends.
-    if (m_engine == nullptr || m_engine->m_holderCount >= kMaxScenes)
+    if (m_engine == nullptr || m_engine->SceneCount() >= kMaxScenes)
         return;
     char sceneName[kSceneNameSize] = "";
     int startMode = 0;

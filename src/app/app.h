@@ -23,7 +23,7 @@ public:
     // The main window is gone (WM_DESTROY): nothing may use its handle.
     void OnWindowDestroyed();
 
-    void StartMusic(const char* name) override;
+    void StartMusic(const char* name);
     // The greeting card, for the engine's scenes.
     int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) override;
     void StopMusic();

@@ -54,8 +54,8 @@ void CDownhillScene::SourcePathForFolder(const char* path, char* out, int size)
     out[n] = '\0';
 }
 
-CDownhillScene::CDownhillScene(HINSTANCE module, HWND owner, void* callbackData, int tag)
-    : CStageScene(module, owner, callbackData, tag, kSceneName, SourcePath().text), m_stageX(0), m_stageY(0)
+CDownhillScene::CDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag)
+    : CStageScene(module, owner, host, tag, kSceneName, SourcePath().text), m_stageX(0), m_stageY(0)
 {
     SetStageOrigin();
 
@@ -120,9 +120,9 @@ POINT CDownhillScene::LaneStart(int x0, int y0) const
     return p;
 }
 
-CDownhillScene* CreateDownhillScene(HINSTANCE module, HWND owner, void* callbackData, int tag)
+CDownhillScene* CreateDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag)
 {
-    return new (std::nothrow) CDownhillScene(module, owner, callbackData, tag);
+    return new (std::nothrow) CDownhillScene(module, owner, host, tag);
 }
 
 void ApplyClickRule(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -41,7 +41,7 @@ enum {
 
 class CDownhillScene : public CStageScene {
 public:
-    CDownhillScene(HINSTANCE module, HWND owner, void* callbackData, int tag);
+    CDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
     ~CDownhillScene() override;
 
     // Centres the stage on the usable screen (m_screenWidth x m_screenHeight).
@@ -70,7 +70,7 @@ public:
     int m_stageY;
 };
 
-CDownhillScene* CreateDownhillScene(HINSTANCE module, HWND owner, void* callbackData, int tag);
+CDownhillScene* CreateDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
 
 // The scene an actor plays in (every downhill actor is created by it).
 inline CDownhillScene* StageOf(const CSprite* actor)

@@ -6,10 +6,10 @@
 
 #include "base/gdi_scope.h"
 #include "base/pointer_list.h"
+#include "engine/backdrop_presenter.h"
 #include "engine/grouping.h"
-#include "engine/scene.h"
+#include "engine/layered_presenter.h"
 #include "engine/sprite.h"
-#include "engine/sprite_window.h"
 
 namespace {
 
@@ -17,6 +17,15 @@ namespace {
 // message loop, and a WM_CLOSE that reaches the main window there destroys
 // the engine under the frame; the frame then has nothing left to do.
 CEngine* g_frameEngine = nullptr;
+
+// The one place the presentation turns into objects: each sprite window gets
+// a presenter of the engine's presentation. Null when no memory is left.
+CPresenter* CreatePresenter(int presentation, const PresenterSetting& setting)
+{
+    if (presentation == kPresentLayered)
+        return new (std::nothrow) CLayeredPresenter();
+    return new (std::nothrow) CBackdropPresenter(setting);
+}
 
 } // namespace
 
@@ -94,10 +103,10 @@ int CEngine::AddScene(const char* sceneName)
             break;
         }
     }
-    SceneHolder* holder = new (std::nothrow) SceneHolder{this, nullptr};
+    SceneHolder* holder = new (std::nothrow) SceneHolder{nullptr};
     if (holder == nullptr)
         return 0;
-    holder->m_scene = create(m_module, m_mainWindow, holder, 10);
+    holder->m_scene = create(m_module, m_mainWindow, this, 10);
     if (holder->m_scene == nullptr) {
         // A scene that could not be created is not added at all.
         delete holder;
@@ -110,18 +119,17 @@ int CEngine::AddScene(CScene* scene)
 {
     if (scene == nullptr)
         return 0;
-    SceneHolder* holder = new (std::nothrow) SceneHolder{this, scene};
+    SceneHolder* holder = new (std::nothrow) SceneHolder{scene};
     if (holder == nullptr) {
         delete scene;
         return 0;
     }
-    scene->m_callbackData = holder;
     return AttachScene(holder);
 }
 
 int CEngine::AttachScene(SceneHolder* holder)
 {
-    SetSceneCallback(holder->m_scene, 1, EngineSceneCallback);
+    holder->m_scene->SetHost(this);
     if (!AppendPointer(m_holders, m_holderCount, holder)) {
         delete holder->m_scene;
         delete holder;
@@ -166,38 +174,33 @@ void CEngine::Frame()
     g_frameEngine = nullptr;
 
     int n = Group();
-    // Layered windows show the live desktop through their key colour: no
-    // saved backgrounds to keep up.
-    if (m_presentation == kPresentCapture) {
-        for (int i = n - 1; i >= 0; --i) {
-            m_windows[i]->UpdateBackground();
-            for (int j = 0; j < m_windowCount; ++j)
-                if (j != i)
-                    m_windows[i]->TakeBackgroundFrom(m_windows[j]);
-        }
-        for (int i = 0; i < m_windowCount; ++i)
-            m_windows[i]->DropPrevious();
-    }
-    if (m_presentation == kPresentLayered) {
-        // A group that changed windows shows in its new one before the old
-        // one goes: at no moment is a sprite missing from the screen, and a
-        // click always finds it.
-        for (int i = 0; i < n; ++i)
+    // Whatever a window keeps of the screen is made true for its new place
+    // while every window still stands where it stood: the windows further
+    // down the pool first, and each takes what the others saved.
+    for (int i = n - 1; i >= 0; --i)
+        m_windows[i]->Prepare(m_windows, m_windowCount);
+    for (int i = 0; i < m_windowCount; ++i)
+        m_windows[i]->EndPrepare();
+    // A group that changed windows shows in its new one before the old one
+    // goes: at no moment is a sprite missing from the screen, and a click
+    // always finds it.
+    for (int i = 0; i < m_windowCount; ++i) {
+        if (i < n)
             m_windows[i]->Present();
-        for (int i = n; i < m_windowCount; ++i)
+        else
             m_windows[i]->Park();
-        return;
     }
-    for (int i = n; i < m_windowCount; ++i)
-        m_windows[i]->Park();
-    for (int i = 0; i < n; ++i)
-        m_windows[i]->Present();
 }
 
 int CEngine::EnsureWindows(int index)
 {
     while (m_windowCount <= index) {
-        CSpriteWindow* window = CreateSpriteWindow(this, -2, -2, 1, 1);
+        // The main window is the backdrop's curtain: hidden, and beneath
+        // every sprite window.
+        PresenterSetting setting = {m_displayWidth, m_displayHeight, m_mainWindow};
+        const RECT place = {-2, -2, -1, -1};
+        CSpriteWindow* window =
+            CreateSpriteWindow(m_module, m_mainWindow, this, CreatePresenter(m_presentation, setting), place);
         if (window == nullptr)
             return 0;
         if (!AppendPointer(m_windows, m_windowCount, window)) {
@@ -205,9 +208,29 @@ int CEngine::EnsureWindows(int index)
             return 0;
         }
         if (m_windowCount == 1)
-            SetWindowPos(window->m_hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
+            SetWindowPos(window->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
     }
     return 1;
+}
+
+void CEngine::ReorderWindows(SpriteGroup* groups, int groupCount)
+{
+    RECT* rects = new (std::nothrow) RECT[m_windowCount];
+    int* order = new (std::nothrow) int[m_windowCount];
+    CSpriteWindow** reordered = new (std::nothrow) CSpriteWindow*[m_windowCount];
+    // Without scratch memory the windows keep their places: they only move more.
+    if (rects != nullptr && order != nullptr && reordered != nullptr) {
+        for (int i = 0; i < m_windowCount; ++i)
+            rects[i] = m_windows[i]->Rect();
+        ReuseWindowsByPosition(groups, groupCount, rects, order, m_windowCount);
+        for (int i = 0; i < m_windowCount; ++i)
+            reordered[i] = m_windows[order[i]];
+        for (int i = 0; i < m_windowCount; ++i)
+            m_windows[i] = reordered[i];
+    }
+    delete[] rects;
+    delete[] order;
+    delete[] reordered;
 }
 
 int CEngine::Group()
@@ -240,12 +263,12 @@ int CEngine::Group()
     }
     if (n > 0) {
         EnsureWindows(n - 1);
-        ReuseWindowsByPosition(groups, n, m_windows, m_windowCount);
+        ReorderWindows(groups, n);
         for (int g = 0; g < n; ++g) {
             // Groups beyond the windows there are stay unshown this frame.
             CSpriteWindow* window = g < m_windowCount ? m_windows[g] : nullptr;
             for (int k = 0; k < groups[g].m_memberCount; ++k)
-                groups[g].m_members[k]->m_sprite->SetWindow(window != nullptr ? window->m_hwnd : nullptr);
+                groups[g].m_members[k]->m_sprite->SetWindow(window != nullptr ? window->Handle() : nullptr);
             if (window == nullptr)
                 continue;
             window->ClearEntries();
@@ -273,21 +296,18 @@ CSpriteWindow* CEngine::WindowShowing(SpriteEntry* entry)
 void CEngine::SetPresentation(int presentation)
 {
     if (m_windowCount == 0)
-        m_presentation = presentation == kPresentLayered ? kPresentLayered : kPresentCapture;
+        m_presentation = presentation == kPresentLayered ? kPresentLayered : kPresentBackdrop;
 }
 
 void CEngine::RefreshAll()
 {
-    // Only saved backgrounds can go stale; a layered window holds none.
-    if (m_presentation == kPresentLayered)
-        return;
-    // Each window repaints once, however many sprites it shows: a repaint
-    // captures anew and may wait for the programs beneath.
+    // Each window refreshes once, however many sprites it shows: a refresh
+    // may grab the screen anew and wait for the programs beneath.
     for (int w = 0; w < m_windowCount; ++w) {
         CSpriteWindow* window = m_windows[w];
         for (int i = 0; i < m_entryCount; ++i) {
             if (WindowShowing(m_entries[i]) == window) {
-                window->Repaint();
+                window->Refresh();
                 break;
             }
         }
@@ -327,39 +347,17 @@ void CEngine::ToggleTopmost()
         m_windows[i]->SetTopmost(m_topmost);
 }
 
-CSprite* CEngine::CaptureSprite()
+CSprite* CEngine::MouseCaptor()
 {
     if (m_holderCount == 0)
         return nullptr;
-    return m_holders[0]->m_scene->m_capture;
+    return m_holders[0]->m_scene->MouseCaptor();
 }
 
-int EngineSceneCallback(void* data, int code, void* arg)
+int CEngine::OpenCard(CStageScene* scene)
 {
-    SceneHolder* holder = static_cast<SceneHolder*>(data);
-    if (holder == nullptr || holder->m_engine == nullptr)
+    // The last thing the report does: the card's end may end the program.
+    if (m_host == nullptr || scene == nullptr)
         return 0;
-    CEngine* engine = holder->m_engine;
-    switch (code) {
-    case kSceneRepaintSprite:
-        engine->RepaintSprite(static_cast<CSprite*>(arg));
-        break;
-    case kSceneStartMusic:
-        if (engine->m_host != nullptr)
-            engine->m_host->StartMusic(static_cast<const char*>(arg));
-        break;
-    case kSceneOpenCard: {
-        // The last thing the callback does: the card's end may end the program.
-        CStageScene* scene = static_cast<CStageScene*>(arg);
-        if (engine->m_host == nullptr || scene == nullptr)
-            return 0;
-        return engine->m_host->OpenCard(scene->m_module, scene->m_owner, scene->m_name, scene->Folder());
-    }
-    case kSceneToggleTopmost:
-        engine->ToggleTopmost();
-        break;
-    default:
-        break;
-    }
-    return 0;
+    return m_host->OpenCard(scene->m_module, scene->m_owner, scene->m_name, scene->Folder());
 }

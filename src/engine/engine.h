@@ -5,38 +5,25 @@
 #include <windows.h>
 #include <stdint.h>
 
-class CEngine;
-class CScene;
-class CSprite;
-class CSpriteWindow;
+#include "engine/scene.h"
+#include "engine/sprite_entry.h"
+#include "engine/sprite_window.h"
 
-// One running scene; the scene's callback data. Owns its scene.
-struct SceneHolder {
-    CEngine* m_engine;
-    CScene* m_scene;
-};
+struct SpriteGroup;
 
-// One registered sprite. Its place in the registry is its drawing order.
-struct SpriteEntry {
-    SceneHolder* m_holder;
-    CSprite* m_sprite;
-};
-
-// Makes a scene of one kind: module, owner of its card, the engine's holder
-// (callback data) and a tag.
-typedef CScene* (*SceneFactory)(HINSTANCE module, HWND owner, void* callbackData, int tag);
+// Makes a scene of one kind: module, owner of its card, the host it reports
+// to and a tag.
+typedef CScene* (*SceneFactory)(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
 
 struct SceneKind {
     const char* m_name;
     SceneFactory m_create;
 };
 
-// The calls that lead out of the engine, handed to it by whoever wires the
-// program: the tune, and what opening the card means.
+// The call that leads out of the engine, handed to it by whoever wires the
+// program: what opening the card means.
 class CEngineHost {
 public:
-    // name: a MIDI resource, or null for the program's own tune.
-    virtual void StartMusic(const char* name) = 0;
     // Shows the card modally; the result is the scene's OpenCard result.
     virtual int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) = 0;
 
@@ -44,12 +31,14 @@ protected:
     ~CEngineHost() = default;
 };
 
-class CEngine {
+class CEngine final : public CSceneHost, public CSpriteWindowHost {
 public:
     // Registers the sprite window class. Without a host (tests, benchmarks)
-    // no tune starts and no card opens.
+    // no card opens.
     CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host = nullptr);
     ~CEngine();
+    CEngine(const CEngine&) = delete;
+    CEngine& operator=(const CEngine&) = delete;
 
     // A kind of scene that AddScene may name. The first kind also stands for
     // every name that no kind has. Returns 0 when it cannot be kept.
@@ -71,16 +60,33 @@ public:
     // Chooses the sprite windows' presentation (SpritePresentation) instead of
     // the display's own; only before the first frame creates windows.
     void SetPresentation(int presentation);
+    int Presentation() const { return m_presentation; }
 
+    // The desktop changed beneath the windows (another window came to the
+    // front or moved): each window renews what it saved of it.
     void RefreshAll();
-    void RepaintSprite(CSprite* sprite);
-    void OpenCardFor(CSprite* sprite);
+    void RepaintSprite(CSprite* sprite) override;
+    int OpenCard(CStageScene* scene) override;
+    void OpenCardFor(CSprite* sprite) override;
+    CSprite* MouseCaptor() override;
     void ToggleTopmost();
-    CSprite* CaptureSprite();
+    int IsTopmost() const { return m_topmost; }
 
-    HINSTANCE Module() const { return m_module; }
-    HWND MainWindow() const { return m_mainWindow; }
+    int SceneCount() const { return m_holderCount; }
+    CScene* SceneAt(int index) const { return m_holders[index]->m_scene; }
+    // The registry: every sprite of every scene, in drawing order.
+    int SpriteCount() const { return m_entryCount; }
+    CSprite* SpriteAt(int index) const { return m_entries[index]->m_sprite; }
+    int WindowCount() const { return m_windowCount; }
+    CSpriteWindow* WindowAt(int index) const { return m_windows[index]; }
     CSpriteWindow* WindowShowing(SpriteEntry* entry);
+
+private:
+    int AttachScene(SceneHolder* holder);
+    // Gives each group the window that stood nearest it (grouping's reuse rule).
+    void ReorderWindows(SpriteGroup* groups, int groupCount);
+    int RegisterSprites(int holderIndex);
+    void RemoveHolder(int index);
 
     CEngineHost* m_host;
     int32_t m_displayWidth;
@@ -97,11 +103,4 @@ public:
     int32_t m_presentation; // SpritePresentation, chosen once for the display
     HINSTANCE m_module;
     HWND m_mainWindow;
-
-private:
-    int AttachScene(SceneHolder* holder);
-    int RegisterSprites(int holderIndex);
-    void RemoveHolder(int index);
 };
-
-int EngineSceneCallback(void* data, int code, void* arg);

@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "engine/sprite_window.h"
 
 RECT SpriteRect16(const RECT& rect)
 {
@@ -110,15 +109,17 @@ int MergeSpriteGroups(const GroupSource* sources, int count, SpriteGroup* groups
     return n;
 }
 
-void ReuseWindowsByPosition(SpriteGroup* groups, int groupCount, CSpriteWindow** pool, int poolCount)
+void ReuseWindowsByPosition(SpriteGroup* groups, int groupCount, const RECT* windowRects, int* order, int poolCount)
 {
+    for (int j = 0; j < poolCount; ++j)
+        order[j] = j;
     for (int j = 0; j < poolCount; ++j) {
         for (int k = 0; k < groupCount && k < poolCount; ++k) {
-            if (groups[k].m_taken || !Overlap(groups[k].m_bounds, pool[j]->m_rect))
+            if (groups[k].m_taken || !Overlap(groups[k].m_bounds, windowRects[order[j]]))
                 continue;
-            CSpriteWindow* w = pool[j];
-            pool[j] = pool[k];
-            pool[k] = w;
+            int w = order[j];
+            order[j] = order[k];
+            order[k] = w;
             groups[k].m_taken = 1;
             break;
         }

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 struct SpriteEntry;
-class CSpriteWindow;
 
 // One group of a frame: the screen rectangle a window will cover and the
 // sprite entries it shows, in registry order.
@@ -34,6 +33,8 @@ RECT SpriteRect16(const RECT& rect);
 // Returns the number of groups, or -1 when no scratch memory was left.
 int MergeSpriteGroups(const GroupSource* sources, int count, SpriteGroup* groups, SpriteEntry** members);
 
-// Moves pool windows to the index of a not yet taken group that overlaps the
-// place they had in the last frame, so that windows move little.
-void ReuseWindowsByPosition(SpriteGroup* groups, int groupCount, CSpriteWindow** pool, int poolCount);
+// Orders a pool of windows so that each goes to the index of a not yet taken
+// group that overlaps the place it had in the last frame (windowRects, in
+// pool order), and windows move little. order gets poolCount indices:
+// order[k] is the pool index of the window that takes place k.
+void ReuseWindowsByPosition(SpriteGroup* groups, int groupCount, const RECT* windowRects, int* order, int poolCount);

@@ -48,9 +48,9 @@ char* FolderNameFromPath(const char* sourcePath)
     return CopyText(kUnknownFolder, sizeof kUnknownFolder - 1);
 }
 
-CScene::CScene(HINSTANCE module, HWND owner, void* callbackData, int tag)
-    : m_module(module), m_callbackData(callbackData), m_tag(tag), m_screenWidth(0), m_screenHeight(0),
-      m_owner(owner), m_callback(nullptr), m_sprites(nullptr), m_count(0), m_cardShown(0), m_capture(nullptr)
+CScene::CScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag)
+    : m_module(module), m_tag(tag), m_screenWidth(0), m_screenHeight(0), m_owner(owner), m_sprites(nullptr),
+      m_count(0), m_cardShown(0), m_host(host), m_mouseCaptor(nullptr)
 {
     ScopedGetDC screen;
     int width = GetDeviceCaps(screen, HORZRES);
@@ -103,22 +103,9 @@ int CScene::OpenCard()
     return 0;
 }
 
-int CScene::Report(int code, void* arg)
-{
-    if (m_callback == nullptr)
-        return 0;
-    return m_callback(m_callbackData, code, arg);
-}
-
-void SetSceneCallback(CScene* scene, int, SceneCallback fn)
-{
-    if (scene != nullptr)
-        scene->m_callback = fn;
-}
-
-CStageScene::CStageScene(HINSTANCE module, HWND owner, void* callbackData, int tag, const char* name,
+CStageScene::CStageScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag, const char* name,
                          const char* sourcePath)
-    : CScene(module, owner, callbackData, tag), m_folder(nullptr)
+    : CScene(module, owner, host, tag), m_folder(nullptr)
 {
     m_message[0] = '\0';
     m_name[0] = '\0';
@@ -185,10 +172,13 @@ int CStageScene::OpenCard()
         return m_cardShown;
     for (int i = 0; i < m_count; ++i)
         m_sprites[i]->Hide();
+    m_cardShown = 1;
+    CSceneHost* host = Host();
+    if (host == nullptr)
+        return 0;
     // The windows repaint as plain background, so the scene vanishes before the card shows.
     for (int i = 0; i < m_count; ++i)
-        Report(kSceneRepaintSprite, m_sprites[i]);
-    m_cardShown = 1;
+        host->RepaintSprite(m_sprites[i]);
     // Whoever wires the program tells the engine what opening the card means.
-    return Report(kSceneOpenCard, this);
+    return host->OpenCard(this);
 }

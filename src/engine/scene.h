@@ -1,6 +1,6 @@
 // Scenes: a set of sprites that play together, and the rules that end the show.
-// CScene holds the sprite list, the usable screen size and the callback into
-// the engine; CStageScene adds the greeting text, the names and the tick rule.
+// CScene holds the sprite list, the usable screen size and the host it reports
+// to; CStageScene adds the greeting text, the names and the tick rule.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -9,17 +9,18 @@
 
 class CSprite;
 
-// How a scene reports to the engine: (data, code, argument) -> integer.
-// Codes: 1 repaint now the window showing sprite argument, 2 start a tune
-// (argument: MIDI resource name or null), 3 toggle always-on-top, 4 open the
-// greeting card for the stage scene argument (the result is the card's).
-typedef int (*SceneCallback)(void* data, int code, void* arg);
+class CStageScene;
 
-enum {
-    kSceneRepaintSprite = 1,
-    kSceneStartMusic = 2,
-    kSceneToggleTopmost = 3,
-    kSceneOpenCard = 4,
+// What a scene reports to whoever runs it (the engine).
+class CSceneHost {
+public:
+    // The window showing the sprite repaints now: the sprite changed outside a frame.
+    virtual void RepaintSprite(CSprite* sprite) = 0;
+    // Opens the greeting card for the scene; the result is the card's.
+    virtual int OpenCard(CStageScene* scene) = 0;
+
+protected:
+    ~CSceneHost() = default;
 };
 
 enum {
@@ -30,7 +31,7 @@ enum {
 // Subclasses override these operations in the order they are declared here.
 class CScene {
 public:
-    CScene(HINSTANCE module, HWND owner, void* callbackData, int tag);
+    CScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
     virtual ~CScene();
     // Appends a sprite; the scene then owns it. Returns 0 when the list cannot
     // grow, and the caller keeps the sprite.
@@ -41,29 +42,33 @@ public:
     virtual int Tick() = 0;
     virtual int OpenCard();
 
-    // Reports to the engine; 0 when no callback is installed.
-    int Report(int code, void* arg);
+    // Whoever runs the scene; null (no reports) until one does.
+    void SetHost(CSceneHost* host) { m_host = host; }
+    CSceneHost* Host() const { return m_host; }
+    // The sprite that gets every mouse message of the sprite windows while
+    // it is set (the mouse captor), or null.
+    void SetMouseCaptor(CSprite* sprite) { m_mouseCaptor = sprite; }
+    CSprite* MouseCaptor() const { return m_mouseCaptor; }
 
     HINSTANCE m_module;
-    void* m_callbackData;  // the engine's holder of this scene
     int32_t m_tag;
     int32_t m_screenWidth;  // usable screen size: the screen less a full-width taskbar
     int32_t m_screenHeight;
     HWND m_owner;           // the main window; owner of the greeting card
-    SceneCallback m_callback;
     CSprite** m_sprites;    // stepping order and drawing order (first = bottom)
     int32_t m_count;
     int32_t m_cardShown;
-    CSprite* m_capture;     // receives every forwarded mouse message while set
-};
 
-void SetSceneCallback(CScene* scene, int ignored, SceneCallback fn);
+private:
+    CSceneHost* m_host;
+    CSprite* m_mouseCaptor;
+};
 
 class CStageScene : public CScene {
 public:
     // sourcePath: the path of the subclass's own source file, whose last
     // folder names the scene's folder ("downhill").
-    CStageScene(HINSTANCE module, HWND owner, void* callbackData, int tag, const char* name,
+    CStageScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag, const char* name,
                 const char* sourcePath);
     ~CStageScene() override;
     int Tick() override;

@@ -131,8 +131,8 @@ TEST(MainWindow, AddSceneMessageAddsOneSceneWhateverItsStartMode)
     CApp* app = new CApp(module, commandLine);
     ASSERT_NE(app->m_hwnd, nullptr);
     ASSERT_NE(app->m_engine, nullptr);
-    EXPECT_EQ(app->m_engine->m_holderCount, 1);
-    int spritesPerScene = app->m_engine->m_entryCount;
+    EXPECT_EQ(app->m_engine->SceneCount(), 1);
+    int spritesPerScene = app->m_engine->SpriteCount();
     EXPECT_EQ(spritesPerScene, 11);
 
     static const char text[] = "/s sled";
@@ -140,12 +140,12 @@ TEST(MainWindow, AddSceneMessageAddsOneSceneWhateverItsStartMode)
     memcpy(GlobalLock(block), text, sizeof text);
     GlobalUnlock(block);
     SendMessageA(app->m_hwnd, WM_USER, 0, reinterpret_cast<LPARAM>(block));
-    EXPECT_EQ(app->m_engine->m_holderCount, 2);
-    EXPECT_EQ(app->m_engine->m_entryCount, 2 * spritesPerScene) << "the new scene's sprites come after the first's";
+    EXPECT_EQ(app->m_engine->SceneCount(), 2);
+    EXPECT_EQ(app->m_engine->SpriteCount(), 2 * spritesPerScene) << "the new scene's sprites come after the first's";
 
     // A foreign message without a usable block changes nothing.
     SendMessageA(app->m_hwnd, WM_USER, 0, 0);
-    EXPECT_EQ(app->m_engine->m_holderCount, 2);
+    EXPECT_EQ(app->m_engine->SceneCount(), 2);
 
     DestroyWindow(app->m_hwnd);
     EXPECT_EQ(app->m_hwnd, nullptr) << "the application object hears of its window's end";
@@ -161,7 +161,7 @@ TEST(MainWindow, AddSceneMessagesStopAtFourRunningScenes)
     char commandLine[] = "";
     CApp* app = new CApp(module, commandLine);
     ASSERT_NE(app->m_engine, nullptr);
-    int spritesPerScene = app->m_engine->m_entryCount;
+    int spritesPerScene = app->m_engine->SpriteCount();
     // A flood of requests from another program.
     for (int i = 0; i < 12; ++i) {
         static const char text[] = "sled";
@@ -171,8 +171,8 @@ TEST(MainWindow, AddSceneMessagesStopAtFourRunningScenes)
         SendMessageA(app->m_hwnd, WM_USER, 0, reinterpret_cast<LPARAM>(block));
         EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE)) << "an ignored request's block is freed too";
     }
-    EXPECT_EQ(app->m_engine->m_holderCount, 4);
-    EXPECT_EQ(app->m_engine->m_entryCount, 4 * spritesPerScene);
+    EXPECT_EQ(app->m_engine->SceneCount(), 4);
+    EXPECT_EQ(app->m_engine->SpriteCount(), 4 * spritesPerScene);
 
     DestroyWindow(app->m_hwnd);
     delete app;

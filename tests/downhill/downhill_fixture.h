@@ -18,11 +18,6 @@ inline void ClearDownhillFlags()
     g_boyCalled = 0;
 }
 
-inline int IgnoreSceneCallback(void*, int, void*)
-{
-    return 0;
-}
-
 class DownhillTest : public ::testing::Test {
 protected:
     enum { kSeed = 1234 };
@@ -32,7 +27,6 @@ protected:
         ClearDownhillFlags();
         scene = CreateDownhillScene(GetModuleHandleA(nullptr), nullptr, nullptr, 10);
         ASSERT_NE(scene, nullptr);
-        SetSceneCallback(scene, 1, IgnoreSceneCallback);
         UseScreen(1024, 740);
         // Every actor takes its place again on the stage of that screen.
         for (int i = 0; i < scene->GetSpriteCount(); ++i)

@@ -2,7 +2,7 @@
 engine tests named OverDesktop run their frames there and compare the whole
 screen, pixel for pixel, after every step. The layered presentation runs over
 ImageMagick's display, which repaints at once, over a program that repaints
-late and under a compositor; the capture presentation over the display."""
+late and under a compositor; the backdrop presentation over the display."""
 import os
 import subprocess
 import unittest
@@ -60,12 +60,12 @@ class LayeredSpriteWindowsOverTheDesktop(unittest.TestCase):
         run_over_desktop(self, Session.show_desktop, "layered", compositor=True)
 
 
-# The capture presentation is the one palette displays get. Over a program
-# that repaints late it can only wait a while for the program (and loses on a
+# The backdrop presentation (a saved copy of the screen behind each window)
+# is the one palette displays get. Over a program that repaints late it can only wait a while for the program (and loses on a
 # busy machine), so it is held to the desktop that repaints at once.
-class CapturingSpriteWindowsOverTheDesktop(unittest.TestCase):
+class BackdropSpriteWindowsOverTheDesktop(unittest.TestCase):
     def test_over_a_program_that_repaints_at_once(self):
-        run_over_desktop(self, Session.show_desktop, "capture")
+        run_over_desktop(self, Session.show_desktop, "backdrop")
 
 
 if __name__ == "__main__":

@@ -105,7 +105,6 @@ private:
 // Wires the engine to the real card, as the application does.
 class CardHost : public CEngineHost {
 public:
-    void StartMusic(const char*) override {}
     int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) override
     {
         return ShowGreetingCard(module, owner, sceneName, sceneTag);
@@ -126,8 +125,8 @@ public: // the card check runs from a timer
         engine = new CEngine(GetModuleHandleA(nullptr), main.m_hwnd, &g_cardHost);
         // The scenario names the presentation; without a name the display chooses.
         const char* presentation = getenv("FESTLING_PRESENTATION");
-        if (presentation != nullptr && strcmp(presentation, "capture") == 0)
-            engine->SetPresentation(kPresentCapture);
+        if (presentation != nullptr && strcmp(presentation, "backdrop") == 0)
+            engine->SetPresentation(kPresentBackdrop);
         else if (presentation != nullptr && strcmp(presentation, "layered") == 0)
             engine->SetPresentation(kPresentLayered);
         scene = new TestScene("sled", main.m_hwnd);
@@ -210,13 +209,13 @@ public: // the card check runs from a timer
     // sprites' pixels, and the desktop shows through the rest.
     bool DiffersOnlyBeneath(bool* differs)
     {
-        const bool layered = engine->m_presentation == kPresentLayered;
+        const bool layered = engine->Presentation() == kPresentLayered;
         // Under a compositor every window reaches the screen when the
         // compositor next draws, the scene's own windows too.
         const bool composed = getenv("FESTLING_COMPOSITOR") != nullptr;
         std::vector<RECT> windows;
-        for (int i = 0; i < engine->m_windowCount; ++i) {
-            HWND hwnd = engine->m_windows[i]->m_hwnd;
+        for (int i = 0; i < engine->WindowCount(); ++i) {
+            HWND hwnd = engine->WindowAt(i)->Handle();
             RECT r;
             if (hwnd != nullptr && IsWindowVisible(hwnd) && GetWindowRect(hwnd, &r))
                 windows.push_back(r);
@@ -293,8 +292,8 @@ public: // the card check runs from a timer
     int VisibleWindows() const
     {
         int visible = 0;
-        for (int i = 0; i < engine->m_windowCount; ++i)
-            if (IsWindowVisible(engine->m_windows[i]->m_hwnd))
+        for (int i = 0; i < engine->WindowCount(); ++i)
+            if (IsWindowVisible(engine->WindowAt(i)->Handle()))
                 ++visible;
         return visible;
     }
@@ -538,7 +537,7 @@ TEST_F(OverDesktop, RightClickOnASpriteReachesItsSceneAndElsewhereNothing)
     // covers its whole rectangle and gives it to the sprite.
     ASSERT_EQ(StripIndex(12, 8, a->fw, a->fh, a->columns, a->shade), kKey);
     rightClick(320 + 12, 240 + 8);
-    EXPECT_EQ(scene->m_cardRequests, engine->m_presentation == kPresentLayered ? 1 : 2);
+    EXPECT_EQ(scene->m_cardRequests, engine->Presentation() == kPresentLayered ? 1 : 2);
 }
 
 } // namespace

@@ -30,8 +30,8 @@ TestSprite* AddShownSprite(TestScene* scene, int id, const char* name, int x, in
 int VisibleWindows(const CEngine& engine)
 {
     int visible = 0;
-    for (int i = 0; i < engine.m_windowCount; ++i)
-        if (engine.m_windows[i]->m_hwnd && IsWindowVisible(engine.m_windows[i]->m_hwnd))
+    for (int i = 0; i < engine.WindowCount(); ++i)
+        if (engine.WindowAt(i)->Handle() && IsWindowVisible(engine.WindowAt(i)->Handle()))
             ++visible;
     return visible;
 }
@@ -39,7 +39,7 @@ int VisibleWindows(const CEngine& engine)
 RECT WindowRect(CSpriteWindow* window)
 {
     RECT r;
-    GetWindowRect(window->m_hwnd, &r);
+    GetWindowRect(window->Handle(), &r);
     return r;
 }
 
@@ -63,24 +63,25 @@ TEST_F(EngineTest, ScenesAreSteppedInTheOrderAddedAndTheirSpritesRegisteredAfter
     second->Add(1, "c");
     ASSERT_EQ(engine.AddScene(first), 1);
     ASSERT_EQ(engine.AddScene(second), 1);
-    ASSERT_EQ(engine.m_holderCount, 2);
-    ASSERT_EQ(engine.m_entryCount, 3);
-    EXPECT_EQ(engine.m_entries[0]->m_sprite, first->GetSprite(0));
-    EXPECT_EQ(engine.m_entries[1]->m_sprite, first->GetSprite(1));
-    EXPECT_EQ(engine.m_entries[2]->m_sprite, second->GetSprite(0));
-    EXPECT_EQ(engine.m_entries[2]->m_holder, engine.m_holders[1]);
-    EXPECT_EQ(first->m_callbackData, engine.m_holders[0]);
-    EXPECT_EQ(first->m_callback, EngineSceneCallback);
+    ASSERT_EQ(engine.SceneCount(), 2);
+    EXPECT_EQ(engine.SceneAt(1), second);
+    ASSERT_EQ(engine.SpriteCount(), 3);
+    EXPECT_EQ(engine.SpriteAt(0), first->GetSprite(0));
+    EXPECT_EQ(engine.SpriteAt(1), first->GetSprite(1));
+    EXPECT_EQ(engine.SpriteAt(2), second->GetSprite(0));
+    EXPECT_EQ(first->Host(), static_cast<CSceneHost*>(&engine));
+    EXPECT_EQ(second->Host(), static_cast<CSceneHost*>(&engine));
     engine.Frame();
     EXPECT_EQ(Log(), (std::vector<std::string>{"step a", "step b", "step c"}));
 }
 
 // Two kinds of scene, each a test scene named after its kind with one sprite.
 template <const char* kName>
-CScene* MakeKind(HINSTANCE, HWND owner, void* callbackData, int tag)
+CScene* MakeKind(HINSTANCE, HWND owner, CSceneHost* host, int tag)
 {
     TestScene* scene = new TestScene(kName, owner);
-    scene->m_callbackData = callbackData;
+    // Kept only when it is the one the engine also installs, which the test checks.
+    scene->SetHost(host);
     scene->Add(1, kName);
     return scene;
 }
@@ -98,25 +99,24 @@ TEST_F(EngineTest, ANameMakesItsKindOfSceneAndANameWithoutKindTheFirst)
     } cases[] = {{"second", "second"}, {"first", "first"}, {"anything", "first"}, {"", "first"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int entriesBefore = engine.m_entryCount;
+        int entriesBefore = engine.SpriteCount();
         ASSERT_EQ(engine.AddScene(c.name), 1);
-        SceneHolder* holder = engine.m_holders[engine.m_holderCount - 1];
-        CStageScene* scene = static_cast<CStageScene*>(holder->m_scene);
+        CStageScene* scene = static_cast<CStageScene*>(engine.SceneAt(engine.SceneCount() - 1));
         EXPECT_STREQ(scene->m_name, c.made);
-        EXPECT_EQ(scene->m_callbackData, holder);
+        EXPECT_EQ(scene->Host(), static_cast<CSceneHost*>(&engine));
         EXPECT_EQ(scene->m_owner, main.m_hwnd);
-        EXPECT_EQ(engine.m_entryCount, entriesBefore + 1);
-        EXPECT_EQ(engine.m_entries[entriesBefore]->m_sprite, scene->GetSprite(0));
+        EXPECT_EQ(engine.SpriteCount(), entriesBefore + 1);
+        EXPECT_EQ(engine.SpriteAt(entriesBefore), scene->GetSprite(0));
     }
 }
 
 TEST_F(EngineTest, SceneThatCannotBeMadeIsNotAdded)
 {
     EXPECT_EQ(engine.AddScene(static_cast<CScene*>(nullptr)), 0);
-    EXPECT_EQ(engine.m_holderCount, 0);
+    EXPECT_EQ(engine.SceneCount(), 0);
     engine.Frame();
     engine.RefreshAll();
-    EXPECT_EQ(engine.CaptureSprite(), nullptr);
+    EXPECT_EQ(engine.MouseCaptor(), nullptr);
 }
 
 TEST_F(EngineTest, WithNothingShownEveryWindowIsParked)
@@ -125,20 +125,20 @@ TEST_F(EngineTest, WithNothingShownEveryWindowIsParked)
     TestSprite* a = AddShownSprite(scene, 1, "a", 50, 60, 20, 10);
     engine.AddScene(scene);
     engine.Frame();
-    ASSERT_EQ(engine.m_windowCount, 1);
+    ASSERT_EQ(engine.WindowCount(), 1);
     EXPECT_EQ(VisibleWindows(engine), 1);
-    RECT r = WindowRect(engine.m_windows[0]);
+    RECT r = WindowRect(engine.WindowAt(0));
     EXPECT_EQ(r.left, 50);
     EXPECT_EQ(r.top, 60);
     EXPECT_EQ(r.right, 70);
-    EXPECT_EQ(a->m_hwnd, engine.m_windows[0]->m_hwnd);
+    EXPECT_EQ(a->m_hwnd, engine.WindowAt(0)->Handle());
 
     a->Hide();
     EXPECT_EQ(engine.Group(), 0);
     engine.Frame();
     EXPECT_EQ(VisibleWindows(engine), 0);
-    EXPECT_EQ(engine.m_windows[0]->m_rect.left, -1);
-    EXPECT_EQ(engine.m_windows[0]->m_rect.right, 0);
+    EXPECT_EQ(engine.WindowAt(0)->Rect().left, -1);
+    EXPECT_EQ(engine.WindowAt(0)->Rect().right, 0);
 }
 
 TEST_F(EngineTest, HiddenSpriteKeepsItsLastShownPlaceForTheFrameItReturns)
@@ -153,10 +153,10 @@ TEST_F(EngineTest, HiddenSpriteKeepsItsLastShownPlaceForTheFrameItReturns)
     a->Show();
     a->MoveTo(200, 0);
     ASSERT_EQ(engine.Group(), 2);
-    EXPECT_EQ(engine.m_windows[0]->m_rect.left, 200);
-    EXPECT_EQ(engine.m_windows[0]->m_entryCount, 1);
-    EXPECT_EQ(engine.m_windows[1]->m_rect.left, 0);
-    EXPECT_EQ(engine.m_windows[1]->m_entryCount, 0);
+    EXPECT_EQ(engine.WindowAt(0)->Rect().left, 200);
+    EXPECT_EQ(engine.WindowAt(0)->EntryCount(), 1);
+    EXPECT_EQ(engine.WindowAt(1)->Rect().left, 0);
+    EXPECT_EQ(engine.WindowAt(1)->EntryCount(), 0);
 }
 
 TEST_F(EngineTest, SpritesLearnTheirWindowAndDrawRectangles)
@@ -168,7 +168,7 @@ TEST_F(EngineTest, SpritesLearnTheirWindowAndDrawRectangles)
     engine.Frame();
     ASSERT_EQ(VisibleWindows(engine), 1);
     EXPECT_EQ(a->m_hwnd, b->m_hwnd);
-    RECT r = WindowRect(engine.m_windows[0]);
+    RECT r = WindowRect(engine.WindowAt(0));
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.right, 150);
     EXPECT_EQ(r.bottom, 130);
@@ -178,27 +178,45 @@ TEST_F(EngineTest, SpritesLearnTheirWindowAndDrawRectangles)
     EXPECT_EQ(b->m_srcRect.right, 30);
     EXPECT_EQ(b->m_srcRect.bottom, 20);
     // Drawn above: b was registered after a.
-    EXPECT_EQ(engine.m_windows[0]->m_entries[0]->m_sprite, a);
-    EXPECT_EQ(engine.m_windows[0]->m_entries[1]->m_sprite, b);
+    EXPECT_EQ(engine.WindowAt(0)->Entry(0)->m_sprite, a);
+    EXPECT_EQ(engine.WindowAt(0)->Entry(1)->m_sprite, b);
 }
 
-TEST_F(EngineTest, SceneCallbackRepaintsStartsNothingWithoutApplicationAndIgnoresOtherCodes)
+// The application's side of opening the card, recorded.
+class RecordingEngineHost : public CEngineHost {
+public:
+    int OpenCard(HINSTANCE, HWND owner, const char* sceneName, const char* sceneTag) override
+    {
+        Log().push_back(std::string("open ") + sceneName + " " + sceneTag + (owner != nullptr ? " owned" : ""));
+        return 5;
+    }
+};
+
+TEST_F(EngineTest, SceneReportsRepaintItsSpritesAndOpenTheCardOnlyThroughAnApplication)
 {
     TestScene* scene = new TestScene("sled");
     TestSprite* a = AddShownSprite(scene, 1, "a", 10, 10, 10, 10);
     TestSprite* unshown = scene->Add(2, "unshown");
     engine.AddScene(scene);
     engine.Frame();
-    void* holder = engine.m_holders[0];
-    EXPECT_EQ(EngineSceneCallback(holder, kSceneRepaintSprite, a), 0);
-    EXPECT_EQ(EngineSceneCallback(holder, kSceneRepaintSprite, unshown), 0);
-    EXPECT_EQ(EngineSceneCallback(holder, kSceneRepaintSprite, nullptr), 0);
-    EXPECT_EQ(EngineSceneCallback(holder, kSceneStartMusic, nullptr), 0);
-    EXPECT_EQ(EngineSceneCallback(holder, 4, a), 0);
-    EXPECT_EQ(EngineSceneCallback(nullptr, kSceneRepaintSprite, a), 0);
-    EXPECT_EQ(engine.m_topmost, 0);
-    EXPECT_EQ(EngineSceneCallback(holder, kSceneToggleTopmost, nullptr), 0);
-    EXPECT_EQ(engine.m_topmost, 1);
+    CSceneHost* host = scene->Host();
+    ASSERT_EQ(host, static_cast<CSceneHost*>(&engine));
+    // A shown sprite, one never shown and none at all: each only repaints
+    // what there is to repaint.
+    host->RepaintSprite(a);
+    host->RepaintSprite(unshown);
+    host->RepaintSprite(nullptr);
+    EXPECT_EQ(VisibleWindows(engine), 1);
+    EXPECT_EQ(host->OpenCard(scene), 0) << "without an application no card opens";
+
+    RecordingEngineHost application;
+    CEngine wired(GetModuleHandleA(nullptr), main.m_hwnd, &application);
+    TestScene* other = new TestScene("snow", main.m_hwnd);
+    ASSERT_EQ(wired.AddScene(other), 1);
+    Log().clear();
+    EXPECT_EQ(other->Host()->OpenCard(other), 5) << "the card's answer";
+    EXPECT_EQ(Log(), std::vector<std::string>{"open snow tests owned"});
+    EXPECT_EQ(other->Host()->OpenCard(nullptr), 0);
 }
 
 TEST_F(EngineTest, ToggleTopmostTwiceLeavesEveryWindowNotTopmost)
@@ -208,16 +226,16 @@ TEST_F(EngineTest, ToggleTopmostTwiceLeavesEveryWindowNotTopmost)
     AddShownSprite(scene, 2, "b", 300, 10, 10, 10);
     engine.AddScene(scene);
     engine.Frame();
-    ASSERT_EQ(engine.m_windowCount, 2);
+    ASSERT_EQ(engine.WindowCount(), 2);
     engine.ToggleTopmost();
-    for (int i = 0; i < engine.m_windowCount; ++i)
-        EXPECT_TRUE(GetWindowLongA(engine.m_windows[i]->m_hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    for (int i = 0; i < engine.WindowCount(); ++i)
+        EXPECT_TRUE(GetWindowLongA(engine.WindowAt(i)->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     engine.ToggleTopmost();
     // (Wine keeps a popup topmost while a topmost sibling lies above its
     // owner, so the windows' own state is what is checked here.)
-    EXPECT_EQ(engine.m_topmost, 0);
-    for (int i = 0; i < engine.m_windowCount; ++i)
-        EXPECT_EQ(engine.m_windows[i]->m_topmost, 0);
+    EXPECT_EQ(engine.IsTopmost(), 0);
+    for (int i = 0; i < engine.WindowCount(); ++i)
+        EXPECT_EQ(engine.WindowAt(i)->IsTopmost(), 0);
 }
 
 TEST_F(EngineTest, ClickOpensTheCardOfTheClickedSpritesSceneOnly)
@@ -236,7 +254,7 @@ TEST_F(EngineTest, ClickOpensTheCardOfTheClickedSpritesSceneOnly)
     EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(EngineTest, CaptureSpriteIsTheFirstScenesCapture)
+TEST_F(EngineTest, MouseCaptorIsTheFirstScenesCaptor)
 {
     TestScene* first = new TestScene("first");
     TestSprite* a = first->Add(1, "a");
@@ -244,11 +262,11 @@ TEST_F(EngineTest, CaptureSpriteIsTheFirstScenesCapture)
     TestSprite* b = second->Add(1, "b");
     engine.AddScene(first);
     engine.AddScene(second);
-    EXPECT_EQ(engine.CaptureSprite(), nullptr);
-    second->m_capture = b;
-    EXPECT_EQ(engine.CaptureSprite(), nullptr);
-    first->m_capture = a;
-    EXPECT_EQ(engine.CaptureSprite(), a);
+    EXPECT_EQ(engine.MouseCaptor(), nullptr);
+    second->SetMouseCaptor(b);
+    EXPECT_EQ(engine.MouseCaptor(), nullptr);
+    first->SetMouseCaptor(a);
+    EXPECT_EQ(engine.MouseCaptor(), a);
 }
 
 TEST_F(EngineTest, WindowsThatCannotBeCreatedLeaveTheirGroupsUnshown)
@@ -261,14 +279,14 @@ TEST_F(EngineTest, WindowsThatCannotBeCreatedLeaveTheirGroupsUnshown)
     ASSERT_TRUE(UnregisterClassA(kSpriteClassName, GetModuleHandleA(nullptr)));
     engine.Frame();
     engine.Frame();
-    EXPECT_EQ(engine.m_windowCount, 0);
+    EXPECT_EQ(engine.WindowCount(), 0);
     EXPECT_EQ(a->m_hwnd, nullptr);
     engine.RefreshAll();
     engine.RepaintSprite(a);
     // With the class back the next frame shows both groups.
     ASSERT_NE(RegisterSpriteWindowClass(GetModuleHandleA(nullptr)), 0);
     engine.Frame();
-    EXPECT_EQ(engine.m_windowCount, 2);
+    EXPECT_EQ(engine.WindowCount(), 2);
     EXPECT_EQ(VisibleWindows(engine), 2);
 }
 
@@ -280,12 +298,12 @@ TEST_F(EngineTest, PoolGrowsToTheLargestNeedAndNeverShrinks)
     TestSprite* c = AddShownSprite(scene, 3, "c", 600, 10, 10, 10);
     engine.AddScene(scene);
     engine.Frame();
-    EXPECT_EQ(engine.m_windowCount, 3);
+    EXPECT_EQ(engine.WindowCount(), 3);
     b->MoveTo(15, 15);
     c->MoveTo(12, 12);
     engine.Frame(); // the old places still need windows this frame
     engine.Frame();
-    EXPECT_EQ(engine.m_windowCount, 3);
+    EXPECT_EQ(engine.WindowCount(), 3);
     EXPECT_EQ(VisibleWindows(engine), 1);
     EXPECT_EQ(a->m_hwnd, c->m_hwnd);
 }

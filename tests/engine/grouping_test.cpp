@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/sprite_window.h"
 #include "engine_fixture.h"
 
 using engine_fixture::R;
@@ -149,28 +148,15 @@ TEST(Grouping, PoolWindowsStayWithTheGroupNearTheirOldPlace)
     };
     for (const ReuseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<CSpriteWindow*> pool;
-        for (const RECT& r : c.windows) {
-            CSpriteWindow* w = new CSpriteWindow(nullptr);
-            w->m_rect = r;
-            pool.push_back(w);
-        }
-        std::vector<CSpriteWindow*> original = pool;
         std::vector<SpriteGroup> groups(c.groups.size());
         for (size_t g = 0; g < groups.size(); ++g) {
             groups[g] = SpriteGroup();
             groups[g].m_bounds = c.groups[g];
         }
-        ReuseWindowsByPosition(groups.data(), static_cast<int>(groups.size()), pool.data(),
-                               static_cast<int>(pool.size()));
-        std::vector<int> order;
-        for (CSpriteWindow* w : pool)
-            for (size_t k = 0; k < original.size(); ++k)
-                if (original[k] == w)
-                    order.push_back(static_cast<int>(k));
+        std::vector<int> order(c.windows.size(), -1);
+        ReuseWindowsByPosition(groups.data(), static_cast<int>(groups.size()), c.windows.data(), order.data(),
+                               static_cast<int>(c.windows.size()));
         EXPECT_EQ(order, c.order);
-        for (CSpriteWindow* w : pool)
-            delete w;
     }
 }
 

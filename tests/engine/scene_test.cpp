@@ -219,50 +219,54 @@ TEST(SceneTick, StepResultMovesTheSpriteBySigned16BitDeltas)
 
 // The stage scene's own card opening: sprites hidden, each reported for
 // repainting, then the request to open the card, whose answer OpenCard returns.
-std::vector<std::pair<int, void*>> g_reports;
-
-int RecordReport(void*, int code, void* arg)
-{
-    g_reports.push_back({code, arg});
-    return code == kSceneOpenCard ? 7 : 0;
-}
+class RecordingSceneHost : public CSceneHost {
+public:
+    void RepaintSprite(CSprite* sprite) override { m_reports.push_back({"repaint", sprite}); }
+    int OpenCard(CStageScene* scene) override
+    {
+        m_reports.push_back({"card", scene});
+        return 7;
+    }
+    std::vector<std::pair<std::string, void*>> m_reports;
+};
 
 TEST(SceneCard, OpenCardHidesTheSpritesHasThemRepaintedThenAsksForTheCardOnce)
 {
+    RecordingSceneHost host;
     // CStageScene's own OpenCard, not the test scene's recording one.
     struct RealCardScene : public CStageScene {
-        RealCardScene() : CStageScene(GetModuleHandleA(nullptr), nullptr, nullptr, 10, "sled", "C:\\a\\downhill\\scene")
+        explicit RealCardScene(CSceneHost* host)
+            : CStageScene(GetModuleHandleA(nullptr), nullptr, host, 10, "sled", "C:\\a\\downhill\\scene")
         {
         }
         int Tick() override { return CStageScene::Tick(); }
-    } scene;
+    } scene(&host);
     TestSprite* a = new TestSprite(&scene, 1, "a");
     TestSprite* b = new TestSprite(&scene, 2, "b");
     scene.AddSprite(a);
     scene.AddSprite(b);
-    SetSceneCallback(&scene, 1, RecordReport);
-    g_reports.clear();
 
     EXPECT_EQ(scene.OpenCard(), 7) << "the card's answer";
     EXPECT_EQ(a->m_shown, 0);
     EXPECT_EQ(b->m_shown, 0);
-    ASSERT_EQ(g_reports.size(), 3u);
-    EXPECT_EQ(g_reports[0], std::make_pair(1, static_cast<void*>(a)));
-    EXPECT_EQ(g_reports[1], std::make_pair(1, static_cast<void*>(b)));
-    EXPECT_EQ(g_reports[2], std::make_pair(4, static_cast<void*>(&scene)));
+    using Report = std::pair<std::string, void*>;
+    EXPECT_EQ(host.m_reports, (std::vector<Report>{{"repaint", a}, {"repaint", b}, {"card", &scene}}));
     EXPECT_EQ(scene.m_cardShown, 1);
 
     // The second opening returns the flag at once and asks for nothing.
-    g_reports.clear();
+    host.m_reports.clear();
     EXPECT_EQ(scene.OpenCard(), 1);
-    EXPECT_TRUE(g_reports.empty());
+    EXPECT_TRUE(host.m_reports.empty());
 }
 
-TEST(SceneCard, ReportWithoutCallbackDoesNothing)
+TEST(SceneCard, SceneWithoutHostHidesItsSpritesAndOpensNoCard)
 {
     TestScene scene("sled");
-    scene.Add(1, "a");
-    EXPECT_EQ(scene.Report(kSceneRepaintSprite, nullptr), 0);
+    TestSprite* a = scene.Add(1, "a");
+    EXPECT_EQ(scene.Host(), nullptr);
+    EXPECT_EQ(scene.CStageScene::OpenCard(), 0);
+    EXPECT_EQ(a->m_shown, 0);
+    EXPECT_EQ(scene.m_cardShown, 1);
 }
 
 } // namespace

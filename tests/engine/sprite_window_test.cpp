@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backdrop_presenter.h"
 #include "engine/engine.h"
 #include "engine_fixture.h"
 
@@ -92,6 +93,14 @@ void WriteMarker(HBITMAP bitmap, const RECT& at, int step)
     ReleaseDC(nullptr, screen);
 }
 
+// A presenter outside any window: no display size, no curtain.
+const PresenterSetting kNoDisplay = {0, 0, nullptr};
+
+CBackdropPresenter* BackdropOf(CSpriteWindow* window)
+{
+    return static_cast<CBackdropPresenter*>(window->Presenter());
+}
+
 // Each step moves the window; what lay in both the old and the new place
 // must be carried over, everything else must come from the screen.
 TEST(SpriteWindowBackground, KeepsWhatStaysCoveredAndGrabsOnlyTheNewlyCoveredScreen)
@@ -110,21 +119,19 @@ TEST(SpriteWindowBackground, KeepsWhatStaysCoveredAndGrabsOnlyTheNewlyCoveredScr
         {"moved and grown down-right", R(150, 120, 260, 200)},
         {"a far jump: everything from the screen", R(400, 250, 450, 300)},
     };
-    CSpriteWindow window(nullptr);
-    window.m_rect = R(-2, -2, -1, -1);
-    RECT previous = window.m_rect;
+    CBackdropPresenter presenter(kNoDisplay);
+    RECT previous = R(-2, -2, -1, -1);
     int step = 0;
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        window.SetGroupRect(&s.rect);
-        window.UpdateBackground();
-        ASSERT_NE(window.m_background, nullptr);
-        EXPECT_TRUE(EqualRect(&window.m_capRect, &s.rect));
+        presenter.Prepare(s.rect, previous);
+        ASSERT_NE(presenter.Background(), nullptr);
+        EXPECT_TRUE(EqualRect(&presenter.BackgroundArea(), &s.rect));
         int w = 0, h = 0;
-        std::vector<uint32_t> got = ReadPixels(window.m_background, &w, &h);
+        std::vector<uint32_t> got = ReadPixels(presenter.Background(), &w, &h);
         ASSERT_EQ(w, s.rect.right - s.rect.left);
         ASSERT_EQ(h, s.rect.bottom - s.rect.top);
-        ASSERT_EQ(ReadPixels(window.m_canvas).size(), got.size());
+        ASSERT_EQ(ReadPixels(presenter.Canvas()).size(), got.size());
         int wrong = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -135,7 +142,7 @@ TEST(SpriteWindowBackground, KeepsWhatStaysCoveredAndGrabsOnlyTheNewlyCoveredScr
             }
         EXPECT_EQ(wrong, 0);
         // A new marker tells carried pixels from grabbed ones at the next step.
-        WriteMarker(window.m_background, s.rect, ++step);
+        WriteMarker(presenter.Background(), s.rect, ++step);
         previous = s.rect;
     }
 }
@@ -143,16 +150,14 @@ TEST(SpriteWindowBackground, KeepsWhatStaysCoveredAndGrabsOnlyTheNewlyCoveredScr
 TEST(SpriteWindowBackground, TakesTheSavedPixelsOfAnotherWindowWhereItStood)
 {
     PatternWindow pattern;
-    CSpriteWindow first(nullptr), second(nullptr);
-    RECT a = R(100, 100, 200, 150), b = R(150, 120, 250, 170);
-    first.SetGroupRect(&a);
-    first.UpdateBackground();
-    WriteMarker(first.m_background, a, 7);
-    second.SetGroupRect(&b);
-    second.UpdateBackground();
-    second.TakeBackgroundFrom(&second);
-    second.TakeBackgroundFrom(&first);
-    std::vector<uint32_t> got = ReadPixels(second.m_background);
+    CBackdropPresenter first(kNoDisplay), second(kNoDisplay);
+    RECT a = R(100, 100, 200, 150), b = R(150, 120, 250, 170), nowhere = {};
+    first.Prepare(a, nowhere);
+    WriteMarker(first.Background(), a, 7);
+    second.Prepare(b, nowhere);
+    second.TakeFrom(second, b);
+    second.TakeFrom(first, b);
+    std::vector<uint32_t> got = ReadPixels(second.Background());
     for (int y = b.top; y < b.bottom; ++y)
         for (int x = b.left; x < b.right; ++x) {
             POINT p = {x, y};
@@ -164,21 +169,18 @@ TEST(SpriteWindowBackground, TakesTheSavedPixelsOfAnotherWindowWhereItStood)
 TEST(SpriteWindowBackground, TakesWhatAnotherWindowHeldBeforeItMovedThisFrame)
 {
     PatternWindow pattern;
-    CSpriteWindow first(nullptr), second(nullptr);
-    RECT a = R(100, 100, 200, 150), away = R(300, 250, 400, 300), b = R(150, 120, 250, 170);
-    first.SetGroupRect(&a);
-    first.UpdateBackground();
-    first.DropPrevious();
-    WriteMarker(first.m_background, a, 9);
+    CBackdropPresenter first(kNoDisplay), second(kNoDisplay);
+    RECT a = R(100, 100, 200, 150), away = R(300, 250, 400, 300), b = R(150, 120, 250, 170), nowhere = {};
+    first.Prepare(a, nowhere);
+    first.EndPrepare();
+    WriteMarker(first.Background(), a, 9);
     // The first window has already moved on when the second one updates.
-    first.SetGroupRect(&away);
-    first.UpdateBackground();
-    second.SetGroupRect(&b);
-    second.UpdateBackground();
-    second.TakeBackgroundFrom(&first);
-    first.DropPrevious();
-    EXPECT_EQ(first.m_previous, nullptr);
-    std::vector<uint32_t> got = ReadPixels(second.m_background);
+    first.Prepare(away, a);
+    second.Prepare(b, nowhere);
+    second.TakeFrom(first, b);
+    first.EndPrepare();
+    EXPECT_EQ(first.Previous(), nullptr);
+    std::vector<uint32_t> got = ReadPixels(second.Background());
     for (int y = b.top; y < b.bottom; ++y)
         for (int x = b.left; x < b.right; ++x) {
             POINT p = {x, y};
@@ -199,10 +201,10 @@ struct MessageCounter {
     }
     explicit MessageCounter(HWND hwnd) : m_hwnd(hwnd)
     {
-        s_original = reinterpret_cast<WNDPROC>(SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(Proc)));
+        s_original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
         Reset();
     }
-    ~MessageCounter() { SetWindowLongA(m_hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(s_original)); }
+    ~MessageCounter() { SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_original)); }
     static void Reset() { s_positionChanges = s_paints = 0; }
     HWND m_hwnd;
     static WNDPROC s_original;
@@ -217,7 +219,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(main.m_hwnd, nullptr);
-        engine.SetPresentation(kPresentCapture);
+        engine.SetPresentation(kPresentBackdrop);
         Log().clear();
     }
     TestSprite* AddSprite(TestScene* scene, int id, const char* name, int x, int y, int w, int h)
@@ -234,20 +236,20 @@ protected:
 TEST_F(SpriteWindowTest, WindowPresentedForTheFirstTimeShowsWithTheCurtainOverItsNewPlaceOnly)
 {
     ASSERT_EQ(engine.EnsureWindows(0), 1);
-    CSpriteWindow* window = engine.m_windows[0];
+    CSpriteWindow* window = engine.WindowAt(0);
     RECT created;
-    GetWindowRect(window->m_hwnd, &created);
-    EXPECT_TRUE(EqualRect(&created, &window->m_rect));
+    GetWindowRect(window->Handle(), &created);
+    EXPECT_TRUE(EqualRect(&created, &window->Rect()));
     EXPECT_EQ(created.left, -2);
-    EXPECT_FALSE(IsWindowVisible(window->m_hwnd));
+    EXPECT_FALSE(IsWindowVisible(window->Handle()));
     RECT group = R(50, 60, 80, 100);
     window->SetGroupRect(&group);
-    window->UpdateBackground();
+    window->Prepare(nullptr, 0);
     window->Present();
     RECT shown, curtain;
-    GetWindowRect(window->m_hwnd, &shown);
+    GetWindowRect(window->Handle(), &shown);
     EXPECT_TRUE(EqualRect(&shown, &group));
-    EXPECT_TRUE(IsWindowVisible(window->m_hwnd));
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
     // The curtain left past the top-left corner, the size of the new place.
     GetWindowRect(main.m_hwnd, &curtain);
     EXPECT_TRUE(IsWindowVisible(main.m_hwnd));
@@ -258,7 +260,7 @@ TEST_F(SpriteWindowTest, WindowPresentedForTheFirstTimeShowsWithTheCurtainOverIt
     // A move on the screen sends the curtain over the old and the new place.
     RECT moved = R(60, 60, 90, 100);
     window->SetGroupRect(&moved);
-    window->UpdateBackground();
+    window->Prepare(nullptr, 0);
     window->Present();
     GetWindowRect(main.m_hwnd, &curtain);
     EXPECT_EQ(curtain.right - curtain.left, 40);
@@ -272,31 +274,31 @@ TEST_F(SpriteWindowTest, StillWindowWithNothingPendingRepaintsFromItsBackgroundW
     engine.AddScene(scene);
     engine.Frame();
     engine.Frame();
-    CSpriteWindow* window = engine.m_windows[0];
-    MessageCounter counter(window->m_hwnd);
-    HBITMAP background = window->m_background;
+    CSpriteWindow* window = engine.WindowAt(0);
+    MessageCounter counter(window->Handle());
+    HBITMAP background = BackdropOf(window)->Background();
     std::vector<uint32_t> before = ReadPixels(background);
     engine.Frame();
     EXPECT_EQ(MessageCounter::s_paints, 1);
     EXPECT_EQ(MessageCounter::s_positionChanges, 0) << "the window moved, so it captured";
-    EXPECT_EQ(window->m_background, background);
+    EXPECT_EQ(BackdropOf(window)->Background(), background);
     EXPECT_EQ(ReadPixels(background), before);
 }
 
-TEST_F(SpriteWindowTest, RepaintOnRequestCapturesAFreshBackground)
+TEST_F(SpriteWindowTest, RepaintOnRequestGrabsAFreshBackground)
 {
     TestScene* scene = new TestScene("sled");
     AddSprite(scene, 1, "a", 100, 100, 20, 20);
     engine.AddScene(scene);
     engine.Frame();
-    CSpriteWindow* window = engine.m_windows[0];
-    MessageCounter counter(window->m_hwnd);
+    CSpriteWindow* window = engine.WindowAt(0);
+    MessageCounter counter(window->Handle());
     window->Repaint();
     EXPECT_EQ(MessageCounter::s_paints, 1);
     // Out of sight and back.
     EXPECT_EQ(MessageCounter::s_positionChanges, 2);
     RECT r;
-    GetWindowRect(window->m_hwnd, &r);
+    GetWindowRect(window->Handle(), &r);
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 100);
 }
@@ -311,8 +313,8 @@ TEST_F(SpriteWindowTest, RefreshRepaintsAWindowOnceHoweverManySpritesItShows)
     engine.Frame();
     c->Hide();
     engine.Frame(); // c's window is parked and still lists it
-    ASSERT_EQ(engine.m_windows[0]->m_entryCount, 2);
-    MessageCounter counter(engine.m_windows[0]->m_hwnd);
+    ASSERT_EQ(engine.WindowAt(0)->EntryCount(), 2);
+    MessageCounter counter(engine.WindowAt(0)->Handle());
     engine.RefreshAll();
     EXPECT_EQ(MessageCounter::s_paints, 1);
     EXPECT_EQ(MessageCounter::s_positionChanges, 2);
@@ -321,38 +323,38 @@ TEST_F(SpriteWindowTest, RefreshRepaintsAWindowOnceHoweverManySpritesItShows)
 TEST_F(SpriteWindowTest, ParkingHidesAShownWindowAndLeavesAHiddenOneWhereItIs)
 {
     ASSERT_EQ(engine.EnsureWindows(0), 1);
-    CSpriteWindow* window = engine.m_windows[0];
-    RECT before = window->m_rect, r;
+    CSpriteWindow* window = engine.WindowAt(0);
+    RECT before = window->Rect(), r;
     window->Park();
-    EXPECT_FALSE(IsWindowVisible(window->m_hwnd));
-    GetWindowRect(window->m_hwnd, &r);
+    EXPECT_FALSE(IsWindowVisible(window->Handle()));
+    GetWindowRect(window->Handle(), &r);
     EXPECT_TRUE(EqualRect(&r, &before));
 
     RECT group = R(200, 200, 240, 230);
     window->SetGroupRect(&group);
-    window->UpdateBackground();
+    window->Prepare(nullptr, 0);
     window->Present();
-    ASSERT_TRUE(IsWindowVisible(window->m_hwnd));
-    RECT oldRect = window->m_oldRect;
+    ASSERT_TRUE(IsWindowVisible(window->Handle()));
+    RECT oldRect = window->OldRect();
     window->Park();
-    EXPECT_FALSE(IsWindowVisible(window->m_hwnd));
+    EXPECT_FALSE(IsWindowVisible(window->Handle()));
     RECT parked = R(-1, -1, 0, 0);
-    EXPECT_TRUE(EqualRect(&window->m_rect, &parked));
-    EXPECT_TRUE(EqualRect(&window->m_capRect, &parked));
-    EXPECT_TRUE(EqualRect(&window->m_oldRect, &oldRect));
-    GetWindowRect(window->m_hwnd, &r);
+    EXPECT_TRUE(EqualRect(&window->Rect(), &parked));
+    EXPECT_TRUE(EqualRect(&BackdropOf(window)->BackgroundArea(), &parked));
+    EXPECT_TRUE(EqualRect(&window->OldRect(), &oldRect));
+    GetWindowRect(window->Handle(), &r);
     EXPECT_EQ(r.right - r.left, 40);
 }
 
 TEST_F(SpriteWindowTest, TopmostIsAppliedOnlyWhenItChanges)
 {
     ASSERT_EQ(engine.EnsureWindows(0), 1);
-    CSpriteWindow* window = engine.m_windows[0];
-    MessageCounter counter(window->m_hwnd);
+    CSpriteWindow* window = engine.WindowAt(0);
+    MessageCounter counter(window->Handle());
     window->SetTopmost(1);
     window->SetTopmost(1);
     EXPECT_EQ(MessageCounter::s_positionChanges, 1);
-    EXPECT_TRUE(GetWindowLongA(window->m_hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(GetWindowLongA(window->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     window->SetTopmost(0);
     EXPECT_EQ(MessageCounter::s_positionChanges, 2);
 }
@@ -366,8 +368,8 @@ TEST_F(SpriteWindowTest, ClicksAndKeysGoToTheSpriteOnTopUnderTheCursor)
     engine.AddScene(first);
     engine.AddScene(second);
     engine.Frame();
-    ASSERT_EQ(engine.m_windowCount, 1);
-    HWND hwnd = engine.m_windows[0]->m_hwnd;
+    ASSERT_EQ(engine.WindowCount(), 1);
+    HWND hwnd = engine.WindowAt(0)->Handle();
     struct {
         const char* name;
         UINT message;
@@ -394,8 +396,8 @@ TEST_F(SpriteWindowTest, ClicksAndKeysGoToTheSpriteOnTopUnderTheCursor)
     EXPECT_EQ(SendMessageA(hwnd, WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(IsWindow(hwnd));
 
-    // While the first scene captures the mouse, everything goes to its capture.
-    first->m_capture = first->GetSprite(0);
+    // While the first scene has a mouse captor, everything goes to it.
+    first->SetMouseCaptor(first->GetSprite(0));
     Log().clear();
     SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(25, 15));
     SendMessageA(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM(200, 200));
@@ -408,9 +410,9 @@ TEST_F(SpriteWindowTest, WindowDestroyedBeforeTheEngineIsNoLongerUsed)
     TestSprite* a = AddSprite(scene, 1, "a", 100, 100, 20, 20);
     engine.AddScene(scene);
     engine.Frame();
-    CSpriteWindow* window = engine.m_windows[0];
-    DestroyWindow(window->m_hwnd);
-    EXPECT_EQ(window->m_hwnd, nullptr);
+    CSpriteWindow* window = engine.WindowAt(0);
+    DestroyWindow(window->Handle());
+    EXPECT_EQ(window->Handle(), nullptr);
     a->MoveTo(130, 100);
     engine.Frame();
     engine.RefreshAll();

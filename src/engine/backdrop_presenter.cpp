@@ -1,0 +1,220 @@
+#include "engine/backdrop_presenter.h"
+
+#include <algorithm>
+
+#include "base/gdi_scope.h"
+#include "engine/screen_grab.h"
+#include "graphics/blit.h"
+#include "graphics/frame_bitmaps.h"
+#include "graphics/palette.h"
+
+namespace {
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+BOOL CALLBACK UpdateOtherWindow(HWND hwnd, LPARAM self)
+{
+    if (hwnd != reinterpret_cast<HWND>(self))
+        UpdateWindow(hwnd);
+    return TRUE;
+}
+
+} // namespace
+
+CBackdropPresenter::CBackdropPresenter(const PresenterSetting& setting)
+    : m_setting(setting), m_hwnd(nullptr), m_art(nullptr), m_background(nullptr), m_backgroundArea(),
+      m_canvas(nullptr), m_previous(nullptr), m_previousArea(), m_grabbing(false), m_reuseBackground(false)
+{
+}
+
+CBackdropPresenter::~CBackdropPresenter()
+{
+    EndPrepare();
+    if (m_background != nullptr)
+        DeleteObject(m_background);
+    if (m_canvas != nullptr)
+        DeleteObject(m_canvas);
+}
+
+void CBackdropPresenter::Attach(HWND hwnd, CSpriteArt* art)
+{
+    m_hwnd = hwnd;
+    m_art = art;
+}
+
+void CBackdropPresenter::EndPrepare()
+{
+    if (m_previous != nullptr)
+        DeleteObject(m_previous);
+    m_previous = nullptr;
+    SetRectEmpty(&m_previousArea);
+}
+
+bool CBackdropPresenter::SavedScreen(HBITMAP* bitmap, RECT* area) const
+{
+    // What the window held when this frame began: the screen there still
+    // shows its old sprites.
+    *bitmap = m_previous != nullptr ? m_previous : m_background;
+    *area = m_previous != nullptr ? m_previousArea : m_backgroundArea;
+    return *bitmap != nullptr;
+}
+
+void CBackdropPresenter::Prepare(const RECT& rect, const RECT& oldRect)
+{
+    const RECT n = rect;
+    const RECT o = oldRect;
+    if (EqualRect(&n, &o))
+        return;
+    EndPrepare();
+    RECT ov;
+    // Without a saved background there is nothing to keep: everything is grabbed.
+    bool has = m_background != nullptr && IntersectRect(&ov, &n, &o);
+    bool sameSize = Width(n) == Width(o) && Height(n) == Height(o);
+    {
+        // The old background stays whole until the frame's backgrounds are
+        // done: a window updated after this one may still need pixels of it.
+        ScopedGetDC screen;
+        m_previous = m_background;
+        m_previousArea = m_backgroundArea;
+        m_background = CreateCompatibleBitmap(screen, Width(n), Height(n));
+        if (m_canvas == nullptr || !sameSize) {
+            if (m_canvas != nullptr)
+                DeleteObject(m_canvas);
+            m_canvas = CreateCompatibleBitmap(screen, Width(n), Height(n));
+        }
+    }
+    m_backgroundArea = n;
+    if (m_background == nullptr)
+        return;
+    if (!has) {
+        GrabScreenPart(m_background, 0, 0, Width(n), Height(n), n.left, n.top);
+        return;
+    }
+    CopyBitmapPart(m_background, ov.left - n.left, ov.top - n.top, Width(ov), Height(ov), m_previous, ov.left - o.left,
+                   ov.top - o.top);
+    // The strips of the new area outside the old one; the screen inside the
+    // old area still shows this window's sprites.
+    int x1 = std::min(std::max(n.left, o.left), n.right);
+    int x2 = std::max(std::min(n.right, o.right), n.left);
+    int y1 = std::min(std::max(n.top, o.top), n.bottom);
+    int y2 = std::max(std::min(n.bottom, o.bottom), n.top);
+    if (x1 > n.left)
+        GrabScreenPart(m_background, 0, 0, x1 - n.left, Height(n), n.left, n.top);
+    if (x2 > x1 && y1 > n.top)
+        GrabScreenPart(m_background, x1 - n.left, 0, x2 - x1, y1 - n.top, x1, n.top);
+    if (n.right > x2)
+        GrabScreenPart(m_background, x2 - n.left, 0, n.right - x2, Height(n), x2, n.top);
+    if (x2 > x1 && n.bottom > y2)
+        GrabScreenPart(m_background, x1 - n.left, y2 - n.top, x2 - x1, n.bottom - y2, x1, y2);
+}
+
+void CBackdropPresenter::TakeFrom(const CPresenter& other, const RECT& rect)
+{
+    if (&other == this || m_background == nullptr)
+        return;
+    HBITMAP source;
+    RECT area, r;
+    if (!other.SavedScreen(&source, &area) || !IntersectRect(&r, &rect, &area))
+        return;
+    CopyBitmapPart(m_background, r.left - rect.left, r.top - rect.top, Width(r), Height(r), source, r.left - area.left,
+                   r.top - area.top);
+}
+
+void CBackdropPresenter::Park()
+{
+    // Even a window that was never shown gives no background to the others.
+    SetRect(&m_backgroundArea, -1, -1, 0, 0);
+}
+
+void CBackdropPresenter::Present(const RECT& rect, const RECT& oldRect)
+{
+    if (m_hwnd == nullptr)
+        return;
+    if (!EqualRect(&rect, &oldRect)) {
+        if (!IsWindowVisible(m_hwnd) && rect.left == oldRect.left && rect.top == oldRect.top)
+            return;
+        RECT u;
+        UnionRect(&u, &oldRect, &rect);
+        bool oldOffScreen = oldRect.right <= 0 || oldRect.bottom <= 0 || oldRect.left >= m_setting.m_displayWidth ||
+                            oldRect.top >= m_setting.m_displayHeight;
+        if (oldOffScreen)
+            u = rect;
+        SetWindowPos(m_hwnd, nullptr, rect.left, rect.top, Width(rect), Height(rect),
+                     SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        // The curtain slides over the whole area and away, so that the
+        // windows beneath repaint where the sprites were.
+        HWND curtain = m_setting.m_curtain;
+        if (curtain != nullptr) {
+            SetWindowPos(curtain, m_hwnd, u.left, u.top, Width(u), Height(u), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            MoveWindow(curtain, -1 - Width(u), -1 - Height(u), Width(u), Height(u), TRUE);
+        }
+    }
+    // Nothing pending: the saved background is still true and is reused.
+    if (!GetUpdateRect(m_hwnd, nullptr, FALSE))
+        m_reuseBackground = true;
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+    UpdateWindow(m_hwnd);
+    m_reuseBackground = false;
+}
+
+void CBackdropPresenter::Repaint(const RECT&)
+{
+    if (m_hwnd == nullptr)
+        return;
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+    UpdateWindow(m_hwnd);
+}
+
+void CBackdropPresenter::Refresh(const RECT& rect)
+{
+    // A paint outside a frame grabs the background anew.
+    Repaint(rect);
+}
+
+void CBackdropPresenter::GrabFresh()
+{
+    m_grabbing = true;
+    RECT r;
+    GetWindowRect(m_hwnd, &r);
+    int w = Width(r), h = Height(r);
+    // Out of sight, the windows beneath show what lies behind this one.
+    MoveWindow(m_hwnd, -1 - w, -1 - h, w, h, TRUE);
+    EnumWindows(UpdateOtherWindow, reinterpret_cast<LPARAM>(m_hwnd));
+    // Programs outside this one repaint in their own time. The canvas is
+    // not filled here: Compose resets it from the background anyway.
+    if (m_background != nullptr)
+        GrabSettled(m_background, r.left, r.top);
+    MoveWindow(m_hwnd, r.left, r.top, w, h, FALSE);
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+    m_grabbing = false;
+}
+
+void CBackdropPresenter::Paint()
+{
+    if (m_hwnd == nullptr)
+        return;
+    if (!m_grabbing && !m_reuseBackground)
+        GrabFresh();
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hwnd, &ps);
+    if (dc != nullptr)
+        Compose(dc, &ps.rcPaint);
+    EndPaint(m_hwnd, &ps);
+}
+
+void CBackdropPresenter::Compose(HDC dc, const RECT* paint)
+{
+    if (m_background == nullptr || m_canvas == nullptr || m_art == nullptr)
+        return;
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    RealizeMainPalette();
+    CopyBitmapPart(m_canvas, 0, 0, GetBitmapWidth(m_canvas), GetBitmapHeight(m_canvas), m_background, 0, 0);
+    {
+        ScopedMemoryDC canvas(dc, m_canvas);
+        m_art->DrawSprites(canvas, paint);
+    }
+    BlitBitmapPart(dc, m_canvas, paint->left, paint->top, Width(client) - paint->left, Height(client) - paint->top,
+                   paint->left, paint->top);
+}

@@ -1,0 +1,57 @@
+// The backdrop presentation, for palette displays where layered windows get
+// no transparency: the window covers its whole rectangle and shows its
+// sprites over a saved copy of the screen behind it. The saved background
+// follows the window: what stays covered is carried over, what is newly
+// covered is grabbed from the screen or taken from another window that
+// covered it, and the curtain makes what lies beneath repaint where the
+// window was.
+#pragma once
+#include <windows.h>
+
+#include "engine/presenter.h"
+
+class CBackdropPresenter : public CPresenter {
+public:
+    explicit CBackdropPresenter(const PresenterSetting& setting);
+    // Frees the bitmaps; the window handle is not the presenter's.
+    ~CBackdropPresenter() override;
+
+    DWORD ExtendedStyle() const override { return 0; }
+    void Attach(HWND hwnd, CSpriteArt* art) override;
+    void Prepare(const RECT& rect, const RECT& oldRect) override;
+    void TakeFrom(const CPresenter& other, const RECT& rect) override;
+    void EndPrepare() override;
+    bool SavedScreen(HBITMAP* bitmap, RECT* area) const override;
+    void Present(const RECT& rect, const RECT& oldRect) override;
+    void Park() override;
+    void Repaint(const RECT& rect) override;
+    void Refresh(const RECT& rect) override;
+    void Paint() override;
+    bool IsTransparentAt(POINT) const override { return false; }
+
+    // Draws the background and the sprites over it into dc for the paint rectangle.
+    void Compose(HDC dc, const RECT* paint);
+
+    // For tests: the saved background, its screen area, the composition
+    // bitmap, and the background held during a frame's first pass.
+    HBITMAP Background() const { return m_background; }
+    const RECT& BackgroundArea() const { return m_backgroundArea; }
+    HBITMAP Canvas() const { return m_canvas; }
+    HBITMAP Previous() const { return m_previous; }
+
+private:
+    // Moves the window out of sight, lets what lies beneath repaint and
+    // grabs it as the new background.
+    void GrabFresh();
+
+    PresenterSetting m_setting;
+    HWND m_hwnd;            // the window's, not owned
+    CSpriteArt* m_art;
+    HBITMAP m_background;   // screen pixels behind the window, for m_backgroundArea; owned
+    RECT m_backgroundArea;
+    HBITMAP m_canvas;       // composition bitmap; owned
+    HBITMAP m_previous;     // during a frame's first pass: the background before it; owned
+    RECT m_previousArea;
+    bool m_grabbing;        // the window is out of sight for a grab; its paint only composes
+    bool m_reuseBackground; // the paint inside Present: nothing changed beneath, no grab
+};

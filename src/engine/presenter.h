@@ -1,0 +1,69 @@
+// Presenters: how one sprite window's pixels reach the screen. The window
+// keeps its handle, its sprites and its hit-testing; a presenter keeps what
+// the chosen presentation needs (a saved background, or a canvas and the
+// pixels last handed to the platform). Every window of one engine has a
+// presenter of the same kind, chosen once by the engine.
+#pragma once
+#include <windows.h>
+
+enum SpritePresentation {
+    kPresentBackdrop = 0, // the sprites over a saved copy of the screen behind the window
+    kPresentLayered = 1,  // a layered window, see-through where it shows its key colour
+};
+
+// The presentation this display supports: layered above 8 bits per pixel
+// without a palette, backdrop otherwise.
+int DisplayPresentation();
+
+// What a presenter draws: the window's sprites, each clipped to its
+// rectangle, in window coordinates.
+class CSpriteArt {
+public:
+    virtual void DrawSprites(HDC canvas, const RECT* paint) = 0;
+
+protected:
+    ~CSpriteArt() = default;
+};
+
+// What a backdrop presenter needs of the display, fixed when it is made.
+struct PresenterSetting {
+    int m_displayWidth;
+    int m_displayHeight;
+    HWND m_curtain; // slides over an area so that what lies beneath repaints; may be null
+};
+
+class CPresenter {
+public:
+    virtual ~CPresenter() = default;
+
+    // The extended window style the window is created with.
+    virtual DWORD ExtendedStyle() const = 0;
+    // The window and what it draws, from WM_NCCREATE on; hwnd null once the
+    // platform destroyed the window.
+    virtual void Attach(HWND hwnd, CSpriteArt* art) = 0;
+
+    // The frame's first pass, before any window presents: whatever the
+    // presenter keeps of the screen is brought to the window's new rectangle,
+    // taking pixels other windows saved where they are.
+    virtual void Prepare(const RECT& rect, const RECT& oldRect) = 0;
+    virtual void TakeFrom(const CPresenter& other, const RECT& rect) = 0;
+    // After every window's Prepare: what was kept only for the others goes.
+    virtual void EndPrepare() = 0;
+    // The screen pixels this presenter saved and their area, as they were
+    // when the frame began; false when it keeps none.
+    virtual bool SavedScreen(HBITMAP* bitmap, RECT* area) const = 0;
+
+    // Brings the window to rect with its sprites; oldRect is where it was.
+    virtual void Present(const RECT& rect, const RECT& oldRect) = 0;
+    // The window is hidden and out of the game: it keeps nothing of the screen.
+    virtual void Park() = 0;
+    // The sprites at rect changed outside a frame: show them now.
+    virtual void Repaint(const RECT& rect) = 0;
+    // Something else on the desktop changed: whatever is saved of it is renewed.
+    virtual void Refresh(const RECT& rect) = 0;
+    // WM_PAINT of the window.
+    virtual void Paint() = 0;
+    // Whether the window lets a click at this screen point through to what
+    // lies beneath.
+    virtual bool IsTransparentAt(POINT screen) const = 0;
+};
