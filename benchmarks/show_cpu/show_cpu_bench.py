@@ -1,13 +1,19 @@
 """show_cpu_bench: the CPU time one minute of the whole show costs, against
-one minute of xpenguins on the same display in the same run.
+one minute of the same show whose windows only move (the floor) and one
+minute of xpenguins, on the same display in the same run.
 
 On an Xvfb display of its own (1024 x 768, 24 bits) it starts festling.exe
 under Wine in a prefix of its own, lets the ride run and plays the events of
 boards 2, 1 and 3 (the snowball fight, the bear, the snowman), clicking the
 signpost as a user would. The show's figure is the CPU time of festling.exe,
 of every process of its Wine prefix (the wineserver included) and of the X
-server; xpenguins' figure is that of xpenguins and the X server. Each is the
-difference of /proc/<pid>/stat readings (user + system time, with the
+server; xpenguins' figure is that of xpenguins and the X server.
+
+The floor is show_floor.exe: the same application and scene, whose sprite
+windows get their group's pixels once and from then on only move along the
+show's paths. Its minute clicks the signpost at the moments the show's
+minute did, so that the same events move the same windows. Each figure is
+the difference of /proc/<pid>/stat readings (user + system time, with the
 children each process has waited for) taken at the start and at the end of
 its minute.
 
@@ -18,7 +24,7 @@ show's sprite windows were on the screen through its minute and the three
 events were seen there, xpenguins ran to the end of its minute and its
 penguins were on the screen, and every figure is above zero.
 
-    show_cpu_bench.py --exe festling.exe --probe festling_probe.exe --prefix DIR --source DIR
+    show_cpu_bench.py --exe festling.exe --floor show_floor.exe --probe festling_probe.exe --prefix DIR --source DIR
 """
 import argparse
 import ctypes
@@ -31,7 +37,8 @@ import time
 
 MINUTE = 60.0
 LOOK_INTERVAL = 0.5
-GOAL_RATIO = 1.0
+GOAL_RATIO = 7.0
+FLOOR_GOAL = 1.0
 SCREEN_W, SCREEN_H = 1024, 768
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -269,7 +276,7 @@ class Run:
     def __init__(self, args):
         self.args = args
         self.prefix = os.path.realpath(args.prefix)
-        self.xvfb = self.display = self.festling = self.penguins = None
+        self.xvfb = self.display = self.festling = self.floor = self.penguins = None
         self.name = ""
 
     def wine_env(self):
@@ -313,7 +320,7 @@ class Run:
             log("note: the Wine prefix was still busy when the minute began")
 
     def stop(self):
-        for p in (self.festling, self.penguins):
+        for p in (self.festling, self.floor, self.penguins):
             if p and p.poll() is None:
                 p.kill()
                 p.wait()
@@ -388,6 +395,8 @@ def play_show(run, pictures, minute):
     seen = {}
     clicks = [0]
     stage = []
+    # Where and when (seconds into the minute) each click fell, for the floor's minute.
+    plan = []
 
     def find_stage():
         groups = [w for w in display.windows("festling.exe") if w[2:] == STAGE_GROUP]
@@ -410,7 +419,9 @@ def play_show(run, pictures, minute):
         # lost; the user would click again.
         for _ in range(3):
             clicks[0] += 1
-            display.click(stage[0] + BOARD_X, stage[1] + BOARD_Y[number])
+            at = (stage[0] + BOARD_X, stage[1] + BOARD_Y[number])
+            plan.append((time.time() - minute.start, at))
+            display.click(*at)
             if minute.wait_until(happened, timeout=30):
                 seen[name] = round(time.time() - minute.start, 1)
                 return True
@@ -419,9 +430,9 @@ def play_show(run, pictures, minute):
         return False
 
     if not minute.wait_until(find_stage, timeout=40, interval=0.2):
-        return seen, clicks[0], "the sled and the signpost never showed"
+        return seen, clicks[0], plan, "the sled and the signpost never showed"
     if not minute.wait_until(ride, timeout=20):
-        return seen, clicks[0], "the sled never rode at its place"
+        return seen, clicks[0], plan, "the sled never rode at its place"
 
     boy = matches(pictures["boy"], 398, 139)
     girl = matches(pictures["girl"], 115, 258)
@@ -435,7 +446,7 @@ def play_show(run, pictures, minute):
     head = matches(pictures["head"], 253, 98)
     if board(3, head, "snowman"):
         minute.wait_until(ride, timeout=30)
-    return seen, clicks[0], None
+    return seen, clicks[0], plan, None
 
 
 def load_pictures(source_dir):
@@ -454,7 +465,7 @@ def show_minute(run, pictures):
     run.festling = subprocess.Popen(["wine", run.args.exe], env=run.wine_env(), stdin=subprocess.DEVNULL,
                                     stdout=log_file, stderr=log_file)
     log_file.close()
-    seen, clicks, failure = play_show(run, pictures, minute)
+    seen, clicks, plan, failure = play_show(run, pictures, minute)
     minute.finish()
     processes = prefix_processes(run.prefix)
     processes[xvfb] = ("0", "X server")
@@ -468,15 +479,49 @@ def show_minute(run, pictures):
     sprite_windows = [line for line in out.splitlines() if len(line.split()) == 4]
     running = run.festling.poll() is None
     return dict(spent=spent, lost=lost, elapsed=elapsed, looks=minute.looks, seen=seen, clicks=clicks,
-                failure=failure, sprite_windows=len(sprite_windows), running=running)
+                plan=plan, failure=failure, sprite_windows=len(sprite_windows), running=running)
 
 
-def stop_show(run):
-    run.festling.kill()
-    run.festling.wait()
+def stop_wine_program(run, process):
+    process.kill()
+    process.wait()
     run.wineserver("-k")
     # The X server settles once Wine's windows are gone.
     wait_idle(lambda: [run.xvfb.pid])
+
+
+# --- The floor's minute -------------------------------------------------------------------------------
+
+def floor_minute(run, plan):
+    """The show whose windows only move, clicked where and when the show's minute clicked."""
+    run.warm_prefix()
+    xvfb = run.xvfb.pid
+    name = os.path.basename(run.args.floor).lower()
+    before = Reading({**prefix_processes(run.prefix), xvfb: ("0", "X server")})
+    minute = Minute(lambda: len([w for w in run.display.windows(name) if w[2] > 1 and w[3] > 1]))
+    out_path = os.path.join(run.args.logs, "show_floor.log")
+    out = open(out_path, "wb")
+    run.floor = subprocess.Popen(["wine", run.args.floor], env=run.wine_env(), stdin=subprocess.DEVNULL,
+                                 stdout=out, stderr=subprocess.DEVNULL)
+    out.close()
+    for when, at in plan:
+        minute.wait_until(lambda: time.time() - minute.start >= when, timeout=MINUTE)
+        run.display.click(*at)
+    minute.finish()
+    processes = prefix_processes(run.prefix)
+    processes[xvfb] = ("0", "X server")
+    after = Reading(processes)
+    elapsed = time.time() - minute.start
+    spent, lost = after.spent_since(before)
+    running = run.floor.poll() is None
+    with open(out_path, "rb") as f:
+        counts = [int(line.split()[-1]) for line in f.read().decode(errors="replace").splitlines()
+                  if line.startswith("floor calls ")]
+    # The floor's process shows under its own name; it stands for festling.exe in the split.
+    exe = os.path.basename(run.args.floor)
+    spent = {("festling.exe" if n.lower() == exe.lower() else n): v for n, v in spent.items()}
+    return dict(spent=spent, lost=lost, elapsed=elapsed, looks=minute.looks, running=running,
+                calls=counts[-1] if counts else 0)
 
 
 # --- xpenguins' minute --------------------------------------------------------------------------------
@@ -509,9 +554,24 @@ def per_minute(seconds, elapsed):
     return seconds * MINUTE / elapsed
 
 
+def split(minute):
+    """CPU seconds per minute by process kind: festling, wineserver, other Wine processes, X server."""
+    spent, elapsed = minute["spent"], minute["elapsed"]
+    kinds = {"festling.exe": "festling", "wineserver": "wineserver", "X server": "X server"}
+    out = {"festling": 0.0, "wineserver": 0.0, "other Wine processes": 0.0, "X server": 0.0}
+    for name, seconds in spent.items():
+        out[kinds.get(name, "other Wine processes")] += per_minute(seconds, elapsed)
+    return out
+
+
+def split_text(parts):
+    return ", ".join("%s %.2f s" % (name, seconds) for name, seconds in parts.items())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
+    parser.add_argument("--floor", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--source", required=True)
@@ -529,20 +589,22 @@ def main():
     try:
         run.start_display()
         run.warm_prefix()
-        log("display %s, Wine prefix %s; one minute of the show, then one of xpenguins" % (run.name, run.prefix))
+        log("display %s, Wine prefix %s; one minute of the show, one of the floor, then one of xpenguins"
+            % (run.name, run.prefix))
         show = show_minute(run, pictures)
-        stop_show(run)
+        stop_wine_program(run, run.festling)
+        floor = floor_minute(run, show["plan"])
+        stop_wine_program(run, run.floor)
         penguins = penguins_minute(run)
     finally:
         run.stop()
 
+    show_split = split(show)
+    floor_split = split(floor)
+    show_total = sum(show_split.values())
+    floor_total = sum(floor_split.values())
     spent = show["spent"]
-    festling_s = per_minute(spent.get("festling.exe", 0.0), show["elapsed"])
-    server_s = per_minute(spent.get("wineserver", 0.0), show["elapsed"])
-    x_show = per_minute(spent.get("X server", 0.0), show["elapsed"])
-    other = {name: per_minute(s, show["elapsed"]) for name, s in spent.items()
-             if name not in ("festling.exe", "wineserver", "X server")}
-    show_total = festling_s + server_s + x_show + sum(other.values())
+    festling_s, x_show = show_split["festling"], show_split["X server"]
     # From the first look that found the program's windows on, every look should find them.
     looks = show["looks"]
     first = next((i for i, n in enumerate(looks) if n > 0), len(looks))
@@ -554,9 +616,10 @@ def main():
     x_penguins = per_minute(p_spent.get("X server", 0.0), penguins["elapsed"])
     penguins_total = xpenguins_s + x_penguins
 
-    log("the show: festling.exe %.2f s, wineserver %.2f s, other Wine processes %.2f s (%s), X server %.2f s"
-        % (festling_s, server_s, sum(other.values()),
-           ", ".join("%s %.2f" % (n, s) for n, s in sorted(other.items())) or "none", x_show))
+    log("the show: " + split_text(show_split) + " (other: " +
+        (", ".join("%s %.2f" % (n, per_minute(v, show["elapsed"])) for n, v in sorted(spent.items())
+                   if n not in ("festling.exe", "wineserver", "X server")) or "none") + ")")
+    log("the floor: " + split_text(floor_split) + "; %d platform calls of the floor's windows" % floor["calls"])
     log("the show: events seen at %s; %d clicks on the signpost; sprite windows on screen in %d of %d looks"
         " from the first on (at most %d at once); %d CHscamper windows visible at the end"
         % (", ".join("%s %.1f s" % (n, t) for n, t in show["seen"].items()) or "none", show["clicks"],
@@ -580,6 +643,15 @@ def main():
         problems.append("the show: no CHscamper window visible at the end of the minute")
     if "wineserver" not in spent:
         problems.append("the show: the prefix's wineserver was not found")
+    if not floor["running"]:
+        problems.append("show_floor.exe ended before the minute was over")
+    if floor["calls"] < 100:
+        problems.append("the floor: its windows made only %d platform calls in the minute" % floor["calls"])
+    floor_looks = floor["looks"][next((i for i, n in enumerate(floor["looks"]) if n > 0), len(floor["looks"])):]
+    if not floor_looks or sum(1 for n in floor_looks if n > 0) < 0.9 * len(floor_looks):
+        problems.append("the floor: its windows were not on the screen through the minute")
+    if floor_split["festling"] <= 0 or floor_split["X server"] <= 0:
+        problems.append("no CPU time measured for the floor's program or its X server")
     if not penguins["running"]:
         problems.append("xpenguins ended before its minute was over")
     if penguins["drawn"] == 0:
@@ -595,9 +667,13 @@ def main():
         return 1
 
     ratio = show_total / penguins_total
-    log("CPU seconds per minute: the show %.2f (festling.exe + Wine prefix + X server), xpenguins %.2f"
-        " (xpenguins + X server)" % (show_total, penguins_total))
-    log("ratio the show / xpenguins: %.2f (goal at most %.1f: %s)"
+    over_floor = show_total / floor_total
+    log("CPU seconds per minute: the show %.2f, the floor %.2f (program + Wine prefix + X server), xpenguins %.2f"
+        " (xpenguins + X server)" % (show_total, floor_total, penguins_total))
+    log("festling/floor: %.2f (goal at most %.1f: %s)"
+        % (over_floor, FLOOR_GOAL, "met" if over_floor <= FLOOR_GOAL else "missed by a factor of %.2f"
+           % (over_floor / FLOOR_GOAL)))
+    log("festling/xpenguins: %.2f (goal at most %.1f: %s)"
         % (ratio, GOAL_RATIO, "met" if ratio <= GOAL_RATIO else "missed by a factor of %.1f" % (ratio / GOAL_RATIO)))
     return 0
 

@@ -18,13 +18,21 @@ namespace {
 // the engine under the frame; the frame then has nothing left to do.
 CEngine* g_frameEngine = nullptr;
 
-// The one place the presentation turns into objects: each sprite window gets
-// a presenter of the engine's presentation. Null when no memory is left.
-CPresenter* CreatePresenter(int presentation, const PresenterSetting& setting)
+CPresenter* MakeLayeredPresenter(const PresenterSetting&)
 {
-    if (presentation == kPresentLayered)
-        return new (std::nothrow) CLayeredPresenter();
+    return new (std::nothrow) CLayeredPresenter();
+}
+
+CPresenter* MakeBackdropPresenter(const PresenterSetting& setting)
+{
     return new (std::nothrow) CBackdropPresenter(setting);
+}
+
+// The one place the presentation turns into objects: each sprite window gets
+// a presenter of the engine's presentation.
+PresenterMaker MakerOf(int presentation)
+{
+    return presentation == kPresentLayered ? MakeLayeredPresenter : MakeBackdropPresenter;
 }
 
 } // namespace
@@ -34,6 +42,7 @@ CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
       m_holderCount(0), m_kinds(nullptr), m_kindCount(0), m_topmost(0), m_module(module), m_mainWindow(mainWindow)
 {
     m_presentation = DisplayPresentation();
+    m_makePresenter = MakerOf(m_presentation);
     ScopedGetDC screen;
     m_displayWidth = GetDeviceCaps(screen, HORZRES);
     m_displayHeight = GetDeviceCaps(screen, VERTRES);
@@ -200,7 +209,7 @@ int CEngine::EnsureWindows(int index)
         PresenterSetting setting = {m_displayWidth, m_displayHeight, m_mainWindow};
         const RECT place = {-2, -2, -1, -1};
         CSpriteWindow* window =
-            CreateSpriteWindow(m_module, m_mainWindow, this, CreatePresenter(m_presentation, setting), place);
+            CreateSpriteWindow(m_module, m_mainWindow, this, m_makePresenter(setting), place);
         if (window == nullptr)
             return 0;
         if (!AppendPointer(m_windows, m_windowCount, window)) {
@@ -295,8 +304,16 @@ CSpriteWindow* CEngine::WindowShowing(SpriteEntry* entry)
 
 void CEngine::SetPresentation(int presentation)
 {
-    if (m_windowCount == 0)
+    if (m_windowCount == 0) {
         m_presentation = presentation == kPresentLayered ? kPresentLayered : kPresentBackdrop;
+        m_makePresenter = MakerOf(m_presentation);
+    }
+}
+
+void CEngine::SetPresenterMaker(PresenterMaker make)
+{
+    if (m_windowCount == 0 && make != nullptr)
+        m_makePresenter = make;
 }
 
 void CEngine::RefreshAll()

@@ -11,6 +11,9 @@
 
 struct SpriteGroup;
 
+// Makes the presenter of one sprite window, or null when no memory is left.
+typedef CPresenter* (*PresenterMaker)(const PresenterSetting& setting);
+
 // Makes a scene of one kind: module, owner of its card, the host it reports
 // to and a tag.
 typedef CScene* (*SceneFactory)(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
@@ -61,6 +64,10 @@ public:
     // the display's own; only before the first frame creates windows.
     void SetPresentation(int presentation);
     int Presentation() const { return m_presentation; }
+    // Has the sprite windows present through presenters made by make instead
+    // (a benchmark measures a presenter of its own this way); only before the
+    // first frame creates windows.
+    void SetPresenterMaker(PresenterMaker make);
 
     // The desktop changed beneath the windows (another window came to the
     // front or moved): each window renews what it saved of it.
@@ -101,6 +108,7 @@ private:
     int32_t m_kindCount;
     int32_t m_topmost;
     int32_t m_presentation; // SpritePresentation, chosen once for the display
+    PresenterMaker m_makePresenter; // of m_presentation, or the one a benchmark gave
     HINSTANCE m_module;
     HWND m_mainWindow;
 };

@@ -1,0 +1,48 @@
+// show_floor: the real show (application, scene, frame timer, card) whose
+// sprite windows present through the floor presenter: they show their
+// group's pixels once and from then on only move. The CPU benchmark runs it
+// for a minute beside the show itself. Every second it prints how many
+// platform calls the floor made so far, so that the benchmark can tell the
+// windows really moved.
+#include <windows.h>
+#include <stdio.h>
+
+#include <new>
+
+#include "app/app.h"
+#include "app/main_window.h"
+#include "engine/engine.h"
+#include "floor_presenter.h"
+
+namespace {
+
+void CALLBACK PrintMoves(HWND, UINT, UINT_PTR, DWORD)
+{
+    printf("floor calls %ld\n", CFloorPresenter::s_moves);
+    fflush(stdout);
+}
+
+} // namespace
+
+int main()
+{
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    if (RegisterMainClass(module) == 0)
+        return 1;
+    char commandLine[] = "";
+    CApp* app = new (std::nothrow) CApp(module, commandLine);
+    if (app == nullptr || app->Window() == nullptr || app->m_engine == nullptr) {
+        printf("the show could not start\n");
+        return 1;
+    }
+    // Before the first frame, which the message loop runs, creates the windows.
+    app->m_engine->SetPresenterMaker(MakeFloorPresenter);
+    SetTimer(nullptr, 0, 1000, PrintMoves);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    delete app;
+    return 0;
+}
