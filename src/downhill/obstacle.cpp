@@ -22,7 +22,7 @@ const RECT CObstacle::kMessageBox = {64, 43, 219, 110};
 
 CObstacle::CObstacle(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kObstacleId)
 {
-    m_text.FitFont(scene->m_message, kMessageBox.right - kMessageBox.left, kMessageBox.bottom - kMessageBox.top);
+    m_text.FitFont(scene->Message(), kMessageBox.right - kMessageBox.left, kMessageBox.bottom - kMessageBox.top);
     AllocAnimRecords(2);
     SetAnimRecord(kSnowmanRecord, 0, 0, 246, 201, 309);
     SetAnimRecord(kDriftRecord, 0, 0, 293, 130, 350);
@@ -109,6 +109,6 @@ void CObstacle::Draw(HDC dc, const RECT* clip)
     if (g_messageShown) {
         RECT box = kMessageBox;
         OffsetRect(&box, m_dstRect.left, m_dstRect.top);
-        m_text.DrawWrapped(Stage()->m_message, kMessageColour, dc, &box, 1);
+        m_text.DrawWrapped(Stage()->Message(), kMessageColour, dc, &box, 1);
     }
 }

@@ -87,8 +87,8 @@ CDownhillScene::~CDownhillScene() = default;
 
 void CDownhillScene::SetStageOrigin()
 {
-    m_stageX = (m_screenWidth - kStageWidth) / 2;
-    m_stageY = (m_screenHeight - kStageHeight) / 2;
+    m_stageX = (ScreenWidth() - kStageWidth) / 2;
+    m_stageY = (ScreenHeight() - kStageHeight) / 2;
 }
 
 void CDownhillScene::SendPhase(int id, int phase)
@@ -113,7 +113,7 @@ HBITMAP CDownhillScene::PlaceAndLoadRecord(CAnimSprite* actor, int index) const
 POINT CDownhillScene::LaneStart(int x0, int y0) const
 {
     POINT p = {x0, y0};
-    while (p.x < m_screenWidth && p.y < m_screenHeight) {
+    while (p.x < ScreenWidth() && p.y < ScreenHeight()) {
         p.x += kLaneStepX;
         p.y += kLaneStepY;
     }

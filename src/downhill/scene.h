@@ -44,7 +44,7 @@ public:
     CDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
     ~CDownhillScene() override;
 
-    // Centres the stage on the usable screen (m_screenWidth x m_screenHeight).
+    // Centres the stage on the usable screen (ScreenWidth() x ScreenHeight()).
     void SetStageOrigin();
 
     // Enters a phase of the actor with that id at once; unknown ids do nothing.

@@ -31,7 +31,7 @@ void CSnowballBoy::SetPhase(int phase)
         // The girl reads the count to start as many lane Steps from her place.
         g_fightSteps = kBoyBaseSteps;
         int x = kBoyFirstStart.x, y = kBoyFirstStart.y;
-        while (x < stage->m_screenWidth && y < stage->m_screenHeight) {
+        while (x < stage->ScreenWidth() && y < stage->ScreenHeight()) {
             x += kLaneStepX;
             y += kLaneStepY;
             ++g_fightSteps;

@@ -28,7 +28,7 @@ void CTitleCard::SetPhase(int phase)
     case kShown: {
         const CDownhillScene* stage = Stage();
         // Centred on the screen itself, not on the stage.
-        MoveTo((stage->m_screenWidth - kCardWidth) / 2, (stage->m_screenHeight - kCardHeight) / 2);
+        MoveTo((stage->ScreenWidth() - kCardWidth) / 2, (stage->ScreenHeight() - kCardHeight) / 2);
         Place(m_rect.left, m_rect.top, kCardWidth, kCardHeight);
         LoadStrip(kCardPicture, 0, kImageKindFig);
         Show();

@@ -376,5 +376,5 @@ int CEngine::OpenCard(CStageScene* scene)
     // The last thing the report does: the card's end may end the program.
     if (m_host == nullptr || scene == nullptr)
         return 0;
-    return m_host->OpenCard(scene->m_module, scene->m_owner, scene->m_name, scene->Folder());
+    return m_host->OpenCard(scene->Module(), scene->Owner(), scene->Name(), scene->Folder());
 }

@@ -98,6 +98,12 @@ CSprite* CScene::FindSprite(int id)
     return nullptr;
 }
 
+void CScene::SetUsableScreen(int width, int height)
+{
+    m_screenWidth = width;
+    m_screenHeight = height;
+}
+
 int CScene::OpenCard()
 {
     return 0;
@@ -130,29 +136,30 @@ const char* CStageScene::Folder() const
 void CStageScene::LoadMessage()
 {
     m_message[0] = '\0';
-    HRSRC info = FindResourceA(m_module, MAKEINTRESOURCEA(101), "MSGTEXT");
+    HINSTANCE module = Module();
+    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(101), "MSGTEXT");
     if (info == nullptr)
         return;
-    HGLOBAL resource = LoadResource(m_module, info);
+    HGLOBAL resource = LoadResource(module, info);
     if (resource == nullptr)
         return;
     const char* data = static_cast<const char*>(LockResource(resource));
-    CopyMessageText(m_message, data, SizeofResource(m_module, info));
+    CopyMessageText(m_message, data, SizeofResource(module, info));
     FreeResource(resource);
 }
 
 int CStageScene::Tick()
 {
     int done = 0;
-    while (done < m_count && m_sprites[done]->m_phase == kPhaseDone)
+    while (done < GetSpriteCount() && GetSprite(done)->m_phase == kPhaseDone)
         ++done;
-    if (done == m_count) {
+    if (done == GetSpriteCount()) {
         OpenCard();
         return 0;
     }
     // An actor may add sprites while it steps; the count is read anew each time.
-    for (int i = 0; i < m_count; ++i) {
-        CSprite* sprite = m_sprites[i];
+    for (int i = 0; i < GetSpriteCount(); ++i) {
+        CSprite* sprite = GetSprite(i);
         MoveSprite(sprite, sprite->Step());
     }
     return 0;
@@ -168,17 +175,17 @@ void CStageScene::MoveSprite(CSprite* sprite, int delta)
 
 int CStageScene::OpenCard()
 {
-    if (m_cardShown)
-        return m_cardShown;
-    for (int i = 0; i < m_count; ++i)
-        m_sprites[i]->Hide();
-    m_cardShown = 1;
+    if (CardShown())
+        return CardShown();
+    for (int i = 0; i < GetSpriteCount(); ++i)
+        GetSprite(i)->Hide();
+    MarkCardShown();
     CSceneHost* host = Host();
     if (host == nullptr)
         return 0;
     // The windows repaint as plain background, so the scene vanishes before the card shows.
-    for (int i = 0; i < m_count; ++i)
-        host->RepaintSprite(m_sprites[i]);
+    for (int i = 0; i < GetSpriteCount(); ++i)
+        host->RepaintSprite(GetSprite(i));
     // Whoever wires the program tells the engine what opening the card means.
     return host->OpenCard(this);
 }

@@ -50,16 +50,29 @@ public:
     void SetMouseCaptor(CSprite* sprite) { m_mouseCaptor = sprite; }
     CSprite* MouseCaptor() const { return m_mouseCaptor; }
 
+    HINSTANCE Module() const { return m_module; }
+    // The main window; owner of the greeting card.
+    HWND Owner() const { return m_owner; }
+    // Usable screen size: the screen less a full-width taskbar.
+    int ScreenWidth() const { return m_screenWidth; }
+    int ScreenHeight() const { return m_screenHeight; }
+    // Plays on a screen of this usable size instead (tests).
+    void SetUsableScreen(int width, int height);
+    // Whether the scene has asked for its card.
+    int CardShown() const { return m_cardShown; }
+
+protected:
+    void MarkCardShown() { m_cardShown = 1; }
+
+private:
     HINSTANCE m_module;
     int32_t m_tag;
-    int32_t m_screenWidth;  // usable screen size: the screen less a full-width taskbar
+    int32_t m_screenWidth;
     int32_t m_screenHeight;
-    HWND m_owner;           // the main window; owner of the greeting card
+    HWND m_owner;
     CSprite** m_sprites;    // stepping order and drawing order (first = bottom)
     int32_t m_count;
     int32_t m_cardShown;
-
-private:
     CSceneHost* m_host;
     CSprite* m_mouseCaptor;
 };
@@ -78,7 +91,11 @@ public:
     void LoadMessage();
     // The folder name, "UNKNOWN" when none could be kept.
     const char* Folder() const;
+    // The greeting text and the scene's name.
+    const char* Message() const { return m_message; }
+    const char* Name() const { return m_name; }
 
+private:
     char m_message[kMessageSize];
     char m_name[kStageNameSize];
     char* m_folder; // owned

@@ -44,8 +44,7 @@ protected:
 
     void UseScreen(int width, int height)
     {
-        scene->m_screenWidth = width;
-        scene->m_screenHeight = height;
+        scene->SetUsableScreen(width, height);
         scene->SetStageOrigin();
     }
 

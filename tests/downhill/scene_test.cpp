@@ -66,8 +66,8 @@ TEST_F(DownhillTest, ActorsAreListedSledFirstAndBubbleLast)
 
 TEST_F(DownhillTest, SceneIsNamedSledInFolderDownhill)
 {
-    EXPECT_STREQ(scene->m_name, "sled");
-    EXPECT_STREQ(scene->m_folder, "downhill");
+    EXPECT_STREQ(scene->Name(), "sled");
+    EXPECT_STREQ(scene->Folder(), "downhill");
 }
 
 TEST(DownhillSourcePath, FolderComesOutWhateverTheSeparators)
@@ -85,7 +85,7 @@ TEST(DownhillSourcePath, FolderComesOutWhateverTheSeparators)
         CDownhillScene::SourcePathForFolder(path, normal, sizeof normal);
         EXPECT_EQ(strchr(normal, '/'), nullptr) << path;
         CStageScene stage(GetModuleHandleA(nullptr), nullptr, nullptr, 10, "sled", normal);
-        EXPECT_STREQ(stage.m_folder, "downhill") << path;
+        EXPECT_STREQ(stage.Folder(), "downhill") << path;
     }
 }
 

@@ -122,9 +122,9 @@ public:
     }
     int OpenCard() override
     {
-        Log().push_back(std::string("card ") + m_name);
+        Log().push_back(std::string("card ") + Name());
         ++m_cardRequests;
-        m_cardShown = 1;
+        MarkCardShown();
         return 1;
     }
     TestSprite* Add(int id, const char* name)

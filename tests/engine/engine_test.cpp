@@ -102,9 +102,9 @@ TEST_F(EngineTest, ANameMakesItsKindOfSceneAndANameWithoutKindTheFirst)
         int entriesBefore = engine.SpriteCount();
         ASSERT_EQ(engine.AddScene(c.name), 1);
         CStageScene* scene = static_cast<CStageScene*>(engine.SceneAt(engine.SceneCount() - 1));
-        EXPECT_STREQ(scene->m_name, c.made);
+        EXPECT_STREQ(scene->Name(), c.made);
         EXPECT_EQ(scene->Host(), static_cast<CSceneHost*>(&engine));
-        EXPECT_EQ(scene->m_owner, main.m_hwnd);
+        EXPECT_EQ(scene->Owner(), main.m_hwnd);
         EXPECT_EQ(engine.SpriteCount(), entriesBefore + 1);
         EXPECT_EQ(engine.SpriteAt(entriesBefore), scene->GetSprite(0));
     }

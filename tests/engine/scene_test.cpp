@@ -58,17 +58,21 @@ TEST(SceneText, StageSceneLoadsTheModulesGreetingText)
     if (!stored.empty() && stored.back() == '\0')
         stored = stored.c_str();
     TestScene scene("sled");
-    EXPECT_EQ(std::string(scene.m_message), stored.substr(0, 255));
+    EXPECT_EQ(std::string(scene.Message()), stored.substr(0, 255));
 }
 
 TEST(SceneText, ModuleWithoutGreetingTextGivesEmptyText)
 {
-    CStageScene* scene = new TestScene("sled");
-    scene->m_module = GetModuleHandleA("kernel32.dll");
-    strcpy(scene->m_message, "left over");
-    scene->LoadMessage();
-    EXPECT_STREQ(scene->m_message, "");
-    delete scene;
+    struct SceneOfAnotherModule : public CStageScene {
+        SceneOfAnotherModule()
+            : CStageScene(GetModuleHandleA("kernel32.dll"), nullptr, nullptr, 10, "sled", "C:\\a\\downhill\\scene")
+        {
+        }
+        int Tick() override { return 0; }
+    } scene;
+    EXPECT_STREQ(scene.Message(), "");
+    scene.LoadMessage();
+    EXPECT_STREQ(scene.Message(), "");
 }
 
 TEST(SceneGeometry, FullWidthTaskbarTakesItsHeightFromTheScreen)
@@ -105,9 +109,9 @@ TEST(SceneGeometry, SceneMeasuresTheScreen)
     int expectedWidth, expectedHeight;
     UsableScreenSize(width, height, taskbar && GetWindowRect(taskbar, &taskbarRect) ? &taskbarRect : nullptr,
                      &expectedWidth, &expectedHeight);
-    EXPECT_EQ(scene.m_screenWidth, expectedWidth);
-    EXPECT_EQ(scene.m_screenHeight, expectedHeight);
-    EXPECT_EQ(scene.m_screenWidth, 1024);
+    EXPECT_EQ(scene.ScreenWidth(), expectedWidth);
+    EXPECT_EQ(scene.ScreenHeight(), expectedHeight);
+    EXPECT_EQ(scene.ScreenWidth(), 1024);
 }
 
 TEST(SceneNames, FolderNameIsTheLastFolderOfTheSourcePath)
@@ -138,8 +142,8 @@ TEST(SceneNames, FolderNameIsTheLastFolderOfTheSourcePath)
 TEST(SceneNames, StageSceneKeepsAtMost34CharactersOfItsName)
 {
     TestScene scene("a-scene-name-that-is-longer-than-thirty-four-characters");
-    EXPECT_EQ(strlen(scene.m_name), 34u);
-    EXPECT_STREQ(scene.m_folder, "tests");
+    EXPECT_EQ(strlen(scene.Name()), 34u);
+    EXPECT_STREQ(scene.Folder(), "tests");
 }
 
 TEST(SceneList, SpritesAreFoundByIndexAndId)
@@ -251,7 +255,7 @@ TEST(SceneCard, OpenCardHidesTheSpritesHasThemRepaintedThenAsksForTheCardOnce)
     EXPECT_EQ(b->m_shown, 0);
     using Report = std::pair<std::string, void*>;
     EXPECT_EQ(host.m_reports, (std::vector<Report>{{"repaint", a}, {"repaint", b}, {"card", &scene}}));
-    EXPECT_EQ(scene.m_cardShown, 1);
+    EXPECT_EQ(scene.CardShown(), 1);
 
     // The second opening returns the flag at once and asks for nothing.
     host.m_reports.clear();
@@ -266,7 +270,7 @@ TEST(SceneCard, SceneWithoutHostHidesItsSpritesAndOpensNoCard)
     EXPECT_EQ(scene.Host(), nullptr);
     EXPECT_EQ(scene.CStageScene::OpenCard(), 0);
     EXPECT_EQ(a->m_shown, 0);
-    EXPECT_EQ(scene.m_cardShown, 1);
+    EXPECT_EQ(scene.CardShown(), 1);
 }
 
 } // namespace
