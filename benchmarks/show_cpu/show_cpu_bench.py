@@ -91,6 +91,18 @@ class Region:
         self.data, self.left, self.top, self.w, self.h, self.stride = data, left, top, width, height, stride
         self.width, self.height = SCREEN_W, SCREEN_H
 
+    @property
+    def array(self):
+        """The screen as rows of RGB, as Picture.match reads it: the region's
+        pixels at their place, black elsewhere."""
+        import numpy as np
+        screen = np.zeros((SCREEN_H, SCREEN_W, 3), dtype=np.uint8)
+        if self.w > 0 and self.h > 0:
+            pixels = np.frombuffer(self.data, dtype=np.uint8)[:self.h * self.stride].reshape(self.h, self.stride)
+            bgrx = pixels[:, :self.w * 4].reshape(self.h, self.w, 4)
+            screen[self.top:self.top + self.h, self.left:self.left + self.w] = bgrx[:, :, 2::-1]
+        return screen
+
     def pixel(self, x, y):
         x -= self.left
         y -= self.top

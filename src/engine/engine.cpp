@@ -199,6 +199,12 @@ void CEngine::Frame()
         else
             m_windows[i]->Park();
     }
+    // With this frame on the screen, one strip that a hidden sprite will
+    // need is decoded: the first frame (the title card) waits for none of
+    // them, and no later frame for more than one.
+    for (int i = 0; i < m_entryCount; ++i)
+        if (m_entries[i]->m_sprite->DecodePendingStrip())
+            break;
 }
 
 int CEngine::EnsureWindows(int index)

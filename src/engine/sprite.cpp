@@ -9,7 +9,7 @@
 CSprite::CSprite(CStageScene* scene, HINSTANCE module, int id)
     : m_hwnd(nullptr), m_phase(0), m_firstFrame(0), m_frame(0), m_ticks(0), m_srcRect(), m_dstRect(),
       m_rect(), m_oldRect(), m_images(module, 4), m_image(nullptr), m_shown(1), m_columns(0),
-      m_scene(scene), m_id(id)
+      m_scene(scene), m_id(id), m_pendingStrip(0), m_pendingKind(0), m_pendingFrameWidth(0)
 {
 }
 
@@ -20,14 +20,38 @@ CSprite::~CSprite()
 
 HBITMAP CSprite::LoadStrip(int imageId, int reserved, int kind)
 {
-    m_image = m_images.Get(imageId, reserved, kind);
+    int index = 0;
+    if (!m_shown && m_images.Find(imageId, &index) == nullptr) {
+        // A hidden sprite shows nothing yet: its strip is decoded when it
+        // shows, or earlier when the engine has a frame to spare.
+        m_pendingStrip = imageId;
+        m_pendingKind = kind;
+        m_pendingFrameWidth = m_rect.right - m_rect.left;
+        return m_image;
+    }
+    m_pendingStrip = 0;
+    UseStrip(m_images.Get(imageId, reserved, kind), m_rect.right - m_rect.left);
+    return m_image;
+}
+
+void CSprite::UseStrip(HBITMAP strip, int frameWidth)
+{
+    m_image = strip;
     if (m_image != nullptr) {
-        int frameWidth = m_rect.right - m_rect.left;
         int columns = frameWidth > 0 ? GetBitmapWidth(m_image) / frameWidth : 0;
         // A strip narrower than a frame, or no frame width, still holds one column.
         m_columns = columns > 0 ? columns : 1;
     }
-    return m_image;
+}
+
+int CSprite::DecodePendingStrip()
+{
+    if (m_pendingStrip == 0)
+        return 0;
+    int imageId = m_pendingStrip;
+    m_pendingStrip = 0;
+    UseStrip(m_images.Get(imageId, 0, m_pendingKind), m_pendingFrameWidth);
+    return 1;
 }
 
 void CSprite::SetDrawRects(const RECT* src, const RECT* dst)
@@ -74,6 +98,7 @@ void CSprite::SaveBounds()
 void CSprite::Show()
 {
     m_shown = 1;
+    DecodePendingStrip();
 }
 
 void CSprite::Hide()

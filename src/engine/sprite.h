@@ -27,7 +27,10 @@ class CSprite {
 public:
     CSprite(CStageScene* scene, HINSTANCE module, int id);
 
-    // Makes strip imageId of the sprite's cache current; needs a frame size (Place) first.
+    // Makes strip imageId of the sprite's cache current; needs a frame size
+    // (Place) first. A hidden sprite decodes a strip its cache does not hold
+    // only when it shows (or DecodePendingStrip runs); until then the call
+    // returns the strip that was current.
     virtual HBITMAP LoadStrip(int imageId, int reserved, int kind);
     virtual ~CSprite();
     virtual void SetDrawRects(const RECT* src, const RECT* dst);
@@ -54,6 +57,10 @@ public:
     // Copies the current frame without transparency.
     void DrawOpaque(HDC dc, const RECT* clip);
 
+    // Decodes the strip a hidden sprite's LoadStrip left for later and makes
+    // it current. Returns 1 when there was one.
+    int DecodePendingStrip();
+
     // Source position of the current frame in the strip. Returns 0 when there
     // is nothing to draw from: no strip, no frame, or a frame outside the strip.
     int FrameSource(int* srcX, int* srcY);
@@ -73,6 +80,13 @@ public:
     int32_t m_columns;
     CStageScene* m_scene;
     int32_t m_id;
+
+private:
+    void UseStrip(HBITMAP strip, int frameWidth);
+
+    int32_t m_pendingStrip; // image id LoadStrip left for later, 0 when none
+    int32_t m_pendingKind;
+    int32_t m_pendingFrameWidth;
 };
 
 class CAnimSprite : public CSprite {
