@@ -143,7 +143,7 @@ const char* CStageScene::Folder() const
 void CStageScene::LoadMessage()
 {
     m_message[0] = '\0';
-    HRSRC info = FindResourceA(m_module, MAKEINTRESOURCEA(101), "MSGTEXT");
+    HRSRC info = FindResourceA(m_module, MAKEINTRESOURCEA(kMessageResourceName), kMessageResourceType);
     if (info == nullptr)
         return;
     HGLOBAL resource = LoadResource(m_module, info);

@@ -23,7 +23,6 @@ enum {
 };
 
 enum {
-    kMessageSize = kMessageTextSize, // greeting text: at most 255 characters and the NUL
     kStageNameSize = 35,
 };
 
@@ -74,7 +73,7 @@ public:
     // The folder name, "UNKNOWN" when none could be kept.
     const char* Folder() const;
 
-    char m_message[kMessageSize];
+    char m_message[kMessageTextSize];
     char m_name[kStageNameSize];
     char* m_folder; // owned
 };

@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include "base/le_bytes.h"
+#include "base/mapped_file.h"
+#include "engine/message_text.h"
 #include "graphics/fig_decoder.h"
 #include "graphics/packed_dib.h"
 #include "personalise/pe_image.h"
@@ -53,7 +55,7 @@ const NeededResource kNeeded[] = {
     {"FIG", IntegerKey(1200), kFigure},
     {"FIG", IntegerKey(1201), kFigure},
     {"DIB", "IDB_PAL", kPalette},
-    {"MSGTEXT", IntegerKey(101), kPresent},
+    {kMessageResourceType, IntegerKey(kMessageResourceName), kPresent},
     {"CONFIG", IntegerKey(1200), kPresent},
     {IntegerKey(kDialogType), IntegerKey(107), kPresent},
     {IntegerKey(kDialogType), IntegerKey(109), kPresent},
@@ -147,56 +149,14 @@ bool ParseProgram(CPeImage* image, const uint8_t* bytes, uint32_t size)
     return image->Parse(bytes, size) && ResourceSectionMappedWhole(*image) && CarriesShowResources(*image);
 }
 
-// A file mapped read-only for the checks; closes what it opened.
-class CFileView {
-public:
-    CFileView() : m_file(INVALID_HANDLE_VALUE), m_mapping(nullptr), bytes(nullptr), size(0) {}
-    ~CFileView()
-    {
-        if (bytes != nullptr)
-            UnmapViewOfFile(bytes);
-        if (m_mapping != nullptr)
-            CloseHandle(m_mapping);
-        if (m_file != INVALID_HANDLE_VALUE)
-            CloseHandle(m_file);
+ProgramFileCheck CheckOf(MapOutcome outcome)
+{
+    switch (outcome) {
+    case kMapped: return kProgramFile;
+    case kMapBusy: return kProgramFileBusy;
+    default: return kNotProgramFile;
     }
-
-    ProgramFileCheck Open(const char* path)
-    {
-        // Missing, a folder or a bad name: nothing to wait for.
-        DWORD attributes = GetFileAttributesA(path);
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return kNotProgramFile;
-        // A running program shares its file for reading; a writer does not.
-        m_file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (m_file == INVALID_HANDLE_VALUE) {
-            DWORD error = GetLastError();
-            return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? kProgramFileBusy
-                                                                                      : kNotProgramFile;
-        }
-        DWORD high = 0;
-        DWORD low = GetFileSize(m_file, &high);
-        if ((low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0 || low == 0 || low > 0x7FFFFFFFu)
-            return kNotProgramFile;
-        m_mapping = CreateFileMappingA(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-        if (m_mapping == nullptr)
-            return kNotProgramFile;
-        bytes = static_cast<const uint8_t*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0));
-        if (bytes == nullptr)
-            return kNotProgramFile;
-        size = low;
-        return kProgramFile;
-    }
-
-private:
-    HANDLE m_file;
-    HANDLE m_mapping;
-
-public:
-    const uint8_t* bytes;
-    uint32_t size;
-};
+}
 
 // The size of the loaded image, from the headers the loader mapped.
 uint64_t LoadedImageSize(HINSTANCE module)
@@ -251,11 +211,11 @@ bool IsProgramImage(const uint8_t* bytes, uint32_t size)
 
 ProgramFileCheck CheckProgramFile(const char* path)
 {
-    CFileView view;
-    ProgramFileCheck opened = view.Open(path);
+    CMappedFile file;
+    ProgramFileCheck opened = CheckOf(file.Open(path));
     if (opened != kProgramFile)
         return opened;
-    return IsProgramImage(view.bytes, view.size) ? kProgramFile : kNotProgramFile;
+    return IsProgramImage(file.Bytes(), file.Size()) ? kProgramFile : kNotProgramFile;
 }
 
 ProgramFileCheck WaitForProgramFile(const char* path, DWORD timeLimitMs)
@@ -276,15 +236,15 @@ bool OwnResourcesArePlayable(HINSTANCE module)
     if (length == 0 || length >= MAX_PATH)
         return false;
     // A program that scans or copies the file may hold it for a moment.
-    CFileView view;
-    ProgramFileCheck opened;
+    CMappedFile file;
+    MapOutcome opened;
     DWORD start = GetTickCount();
-    while ((opened = view.Open(ownPath)) == kProgramFileBusy && GetTickCount() - start < kBusyOwnFileMs)
+    while ((opened = file.Open(ownPath)) == kMapBusy && GetTickCount() - start < kBusyOwnFileMs)
         Sleep(kBusyRetryMs);
-    if (opened != kProgramFile)
+    if (opened != kMapped)
         return false;
     CPeImage image;
-    if (!ParseProgram(&image, view.bytes, view.size))
+    if (!ParseProgram(&image, file.Bytes(), file.Size()))
         return false;
     for (const NeededResource& needed : kNeeded) {
         uint32_t size = 0;
