@@ -15,9 +15,13 @@ const char kShowHelp[] =
     "resources (type, name, language and size in bytes), and whether\n"
     "personalised copies can be written from it.\n"
     "\n"
+    "A program whose pictures, palette or other resources the show needs are\n"
+    "missing or do not decode is damaged: the program itself would refuse to\n"
+    "play it. The first such resource is named.\n"
+    "\n"
     "Exit status: 0 for a Festling program; 1 when FILE.exe cannot be read, is\n"
-    "damaged or is not a Festling program (a sound program's resources are\n"
-    "still listed); 2 for a wrong command line.\n";
+    "damaged or is not a Festling program (the resources of a program that\n"
+    "could be read are still listed); 2 for a wrong command line.\n";
 
 namespace {
 
@@ -102,9 +106,10 @@ int RunShow(const Arguments& arguments)
 
     CCardProgram program;
     ProgramKind kind = program.Load(options.Words()[0], &fault);
-    if (kind == kProgramOther && program.Image().root != nullptr) {
-        printf("%s: a Windows program, %lu bytes, not a Festling program\n", program.Path().c_str(),
-               static_cast<unsigned long>(program.Size()));
+    if ((kind == kProgramOther || kind == kProgramDamaged) && program.Parsed()) {
+        printf("%s: a Windows program, %lu bytes, %s\n", program.Path().c_str(),
+               static_cast<unsigned long>(program.Size()),
+               kind == kProgramOther ? "not a Festling program" : "a damaged Festling program");
         PrintResources(program.Image());
     }
     if (kind != kProgramFestling)
