@@ -4,6 +4,7 @@
 #include <map>
 
 #include "card_commands.h"
+#include "case_fold.h"
 #include "card_console.h"
 #include "card_files.h"
 #include "card_program.h"
@@ -69,6 +70,30 @@ std::string AsciiLower(std::string text)
     return text;
 }
 
+// True when Windows takes the name for a device whatever its extension:
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, and COM or LPT with a digit, a
+// superscript one, two or three among them; spaces before the dot count
+// for nothing.
+bool IsDeviceName(const std::string& name)
+{
+    std::string stem = AsciiLower(name.substr(0, name.find('.')));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    static const char* const devices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    for (const char* device : devices)
+        if (stem == device)
+            return true;
+    if (stem.compare(0, 3, "com") != 0 && stem.compare(0, 3, "lpt") != 0)
+        return false;
+    std::string number = stem.substr(3);
+    static const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                         "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+    for (const char* digit : digits)
+        if (number == digit)
+            return true;
+    return false;
+}
+
 // Why a name from the list cannot name a copy in the folder, or empty. Held
 // to what both Linux and Windows take, so a list works on either.
 std::string NameFault(const std::string& name)
@@ -87,13 +112,7 @@ std::string NameFault(const std::string& name)
         return "the name holds one of / \\ : * ? \" < > |, which no file name in the folder may";
     if (name == "." || name == ".." || name.back() == '.' || name.back() == ' ')
         return "the name ends in a dot or a space";
-    std::string stem = AsciiLower(name.substr(0, name.find('.')));
-    static const char* const reserved[] = {"con", "prn", "aux", "nul"};
-    for (const char* word : reserved)
-        if (stem == word)
-            return "the name is a device name on Windows";
-    if (stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) && stem[3] >= '1' &&
-        stem[3] <= '9')
+    if (IsDeviceName(name))
         return "the name is a device name on Windows";
     return std::string();
 }
@@ -142,7 +161,8 @@ private:
     std::vector<std::string> m_columns;
     size_t m_nameColumn = 0;
     CMessageTemplate m_template;
-    // The line of the row that took each copy name (folded to lower case).
+    // The line of the row that took each copy name (folded as Windows
+    // compares names).
     std::map<std::string, unsigned> m_takenNames;
 };
 
@@ -205,13 +225,15 @@ bool CBatch::WriteRow(CCardProgram* program, const CsvRecord& row, std::string* 
     if (!fault->empty())
         return false;
     *name = CopyName(given);
-    // Names that differ only in case are one file on Windows.
-    auto taken = m_takenNames.find(AsciiLower(*name));
+    // Names that differ only in case are one file on Windows, exFAT and
+    // macOS, in every script.
+    std::string folded = FoldedName(*name);
+    auto taken = m_takenNames.find(folded);
     if (taken != m_takenNames.end()) {
         *fault = "line " + std::to_string(taken->second) + " already names this copy";
         return false;
     }
-    m_takenNames[AsciiLower(*name)] = row.line;
+    m_takenNames[folded] = row.line;
     std::string path = JoinPath(m_folder, *name);
     if (IsSameFile(path, program->Path())) {
         *fault = "the copy would replace " + program->Path() + " itself";
