@@ -69,13 +69,14 @@ bool CCardProgram::WriteImage(CByteSink* sink, void* image)
     return WriteExecutable(static_cast<CPeImage*>(image), sink);
 }
 
-bool CCardProgram::WriteCopy(const std::string& path, const std::string& stored, std::string* fault)
+bool CCardProgram::WriteCopy(const std::string& path, const std::string& stored, CPendingReplacements* pending,
+                             unsigned tag, FileFault* fault)
 {
     if (!m_image.ReplaceResourceData(kMessageResourceType, IntegerKey(kMessageResourceName),
                                      reinterpret_cast<const uint8_t*>(stored.data()),
                                      static_cast<uint32_t>(stored.size()))) {
-        *fault = "cannot write " + path + ": the message could not be put into the copy";
+        fault->text = "cannot write " + path + ": the message could not be put into the copy";
         return false;
     }
-    return ReplaceFileWith(path, m_path, WriteImage, &m_image, fault);
+    return ReplaceFileWith(path, m_path, WriteImage, &m_image, pending, tag, fault);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "card_files.h"
 #include "personalise/exe_writer.h"
 #include "personalise/pe_image.h"
 
@@ -35,8 +36,10 @@ public:
     const char* CopyFault() const;
 
     // Writes a copy that carries the message (in its stored form) at path,
-    // through a temporary file in its folder.
-    bool WriteCopy(const std::string& path, const std::string& stored, std::string* fault);
+    // through a temporary file in its folder (see ReplaceFileWith for
+    // pending and tag; pending may be null).
+    bool WriteCopy(const std::string& path, const std::string& stored, CPendingReplacements* pending, unsigned tag,
+                   FileFault* fault);
 
 private:
     static bool WriteImage(CByteSink* sink, void* image);

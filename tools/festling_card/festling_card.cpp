@@ -2,6 +2,7 @@
 // line, one at a time or one for every row of a list. The same sources build
 // for the build machine and as a Windows console program; both read and
 // write the executable with the program's own reader and writer.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -53,6 +54,18 @@ bool IsHelp(const std::string& word)
     return word == "--help" || word == "-h" || word == "help";
 }
 
+// Output that could not be written (a full disk, a closed pipe) is a
+// failure like any other.
+int Finished(int code)
+{
+    errno = 0;
+    if (fflush(stdout) == 0 && !ferror(stdout))
+        return code;
+    std::string reason = errno != 0 ? strerror(errno) : "an earlier write failed";
+    ReportFault("cannot write the output: " + reason);
+    return code == kExitDone ? kExitBadInput : code;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,10 +85,10 @@ int main(int argc, char** argv)
         } else {
             fputs(kHelp, stdout);
         }
-        return kExitDone;
+        return Finished(kExitDone);
     }
     const Command* command = FindCommand(word);
     if (command == nullptr)
         return ReportUsage(nullptr, "there is no command '" + word + "'");
-    return command->run(arguments);
+    return Finished(command->run(arguments));
 }
