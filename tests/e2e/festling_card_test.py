@@ -11,6 +11,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -736,6 +737,20 @@ class WindowsBuild(CardTable, unittest.TestCase):
             self.assertEqual(pe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"])
         finally:
             pe.close()
+
+
+class CaseFoldTable(unittest.TestCase):
+    """The table festling-card compares names by is the one its generator
+    makes from this machine's Unicode database."""
+
+    def test_the_committed_table_is_what_the_generator_makes(self):
+        folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "festling_card")
+        with tempfile.TemporaryDirectory() as scratch:
+            made = os.path.join(scratch, "table.inc")
+            subprocess.run([sys.executable, os.path.join(folder, "make_case_fold.py"), made], check=True,
+                           capture_output=True)
+            with open(made) as f, open(os.path.join(folder, "case_fold_table.inc")) as committed:
+                self.assertEqual(committed.read(), f.read())
 
 
 class CopyOnTheDrift(unittest.TestCase):
