@@ -6,6 +6,7 @@ pefile, and a failed command leaves every file as it was and nothing new. One
 scenario starts a copy made by festling-card and finds its message on the drift."""
 import hashlib
 import os
+import re
 import resource
 import shutil
 import signal
@@ -537,6 +538,29 @@ class CardTable:
                 for name, message in written.items():
                     self.assert_copy(os.path.join(folder, name), message)
 
+    def test_no_temporary_file_survives_an_interrupt_in_the_middle_of_a_batch(self):
+        folder = self.fixture_folder("signals")
+        write_long_list(os.path.join(folder, "long.csv"), 300)
+        args = ["batch", "festling.exe", "--list", "long.csv", "--template", "Hi {name}", "-o"]
+        # A full folder first, so that half the rounds replace copies (which
+        # may wait for their sync as temporary files) and half write new ones.
+        self.assertEqual(self.run_card(args + ["existing"], folder)[0], 0)
+        for number, exit_code in self.interrupts:
+            for round in range(self.interrupt_rounds):
+                with self.subTest(signal=number.name, round=round):
+                    cards = "existing" if round % 2 else "new%d%d" % (number, round)
+                    target = os.path.join(folder, cards)
+                    started = subprocess.Popen(self.command(args + [cards]), cwd=folder, env=self.env(),
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    # Interrupted once it is writing: a copy or a temporary file is there.
+                    while started.poll() is None and not (os.path.isdir(target) and (
+                            temporaries(target) or (cards != "existing" and os.listdir(target)))):
+                        os.sched_yield()
+                    started.send_signal(number)
+                    code = started.wait(timeout=60)
+                    self.assertEqual(temporaries(folder), [])
+                    self.assertEqual(code, exit_code)
+
     def test_output_that_cannot_be_written_is_an_error(self):
         folder = self.fixture_folder("full")
         for args in (["show", "festling.exe"], ["--help"], ["batch", "--help"],
@@ -563,9 +587,10 @@ class CardTable:
 
 
 def temporaries(folder):
-    """The temporary files festling-card leaves anywhere under folder."""
+    """The temporary files festling-card leaves anywhere under folder: its
+    own on Linux, the system's (fcXXXX.tmp) on Windows."""
     return [os.path.join(root, name) for root, _, names in os.walk(folder)
-            for name in names if name.startswith(".festling-card-")]
+            for name in names if name.startswith(".festling-card-") or re.match(r"fc[0-9A-F]+\.tmp$", name)]
 
 
 def write_long_list(path, rows):
@@ -574,6 +599,11 @@ def write_long_list(path, rows):
 
 
 class NativeBuild(CardTable, unittest.TestCase):
+    # Each interrupt ends the program as the signal does by default.
+    interrupts = [(signal.SIGINT, -signal.SIGINT), (signal.SIGTERM, -signal.SIGTERM),
+                  (signal.SIGHUP, -signal.SIGHUP)]
+    interrupt_rounds = 12
+
     def command(self, args):
         return [NATIVE] + args
 
@@ -679,28 +709,6 @@ class NativeBuild(CardTable, unittest.TestCase):
         self.assertRegex(err, r"cannot write copy\.exe: it is a link to a file that does not exist")
         self.assertFalse(os.path.exists(os.path.join(folder, "missing.exe")))
 
-    def test_no_temporary_file_survives_a_signal_in_the_middle_of_a_batch(self):
-        folder = self.fixture_folder("signals")
-        write_long_list(os.path.join(folder, "long.csv"), 300)
-        args = [NATIVE, "batch", "festling.exe", "--list", "long.csv", "--template", "Hi {name}", "-o"]
-        # A full folder first, so that half the rounds replace copies (which
-        # wait for their sync as temporary files) and half write new ones.
-        self.assertEqual(subprocess.run(args + ["existing"], cwd=folder, capture_output=True).returncode, 0)
-        for number in signal.SIGINT, signal.SIGTERM, signal.SIGHUP:
-            for round in range(12):
-                with self.subTest(signal=number.name, round=round):
-                    cards = "existing" if round % 2 else "new%d%d" % (number, round)
-                    target = os.path.join(folder, cards)
-                    started = subprocess.Popen(args + [cards], cwd=folder, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL)
-                    # Signalled once it is writing: a copy or a temporary file is there.
-                    while started.poll() is None and not (os.path.isdir(target) and (
-                            temporaries(target) or (cards != "existing" and os.listdir(target)))):
-                        os.sched_yield()
-                    started.send_signal(number)
-                    self.assertEqual(started.wait(timeout=60), -number)
-                    self.assertEqual(temporaries(folder), [])
-
     def test_a_batch_that_replaces_copies_syncs_once(self):
         if shutil.which("strace") is None:
             self.skipTest("strace counts the syncs")
@@ -723,6 +731,12 @@ class NativeBuild(CardTable, unittest.TestCase):
 
 
 class WindowsBuild(CardTable, unittest.TestCase):
+    # Wine passes Ctrl+C (SIGINT) to the console's handlers; the program ends
+    # with the system's code for an interrupt, STATUS_CONTROL_C_EXIT, whose
+    # low byte Wine gives as the exit status.
+    interrupts = [(signal.SIGINT, 0xC000013A & 0xFF)]
+    interrupt_rounds = 8
+
     def command(self, args):
         return ["wine", WINDOWS] + args
 

@@ -162,7 +162,8 @@ PathChar g_temporaries[kTemporarySlots][kPathChars];
 // The console's control handler runs on a thread of its own while the main
 // thread may be writing: it removes the temporary files that are closed and
 // leaves the open one to the main thread, which abandons its write at the
-// next record, removes the file and ends the program.
+// next record, removes the file and ends the program (or, should it not
+// within the time the system gives, the handler ends it).
 CRITICAL_SECTION g_temporaryLock;
 volatile LONG g_interrupted;
 HANDLE g_writeAbandoned;
@@ -181,12 +182,19 @@ public:
     ~CHeldInterrupts() { LeaveCriticalSection(&g_temporaryLock); }
 };
 
-// With interrupts held: ends the program as an interrupt would once the
-// main thread has removed what it was writing.
+// With interrupts held, on the main thread where none of its files is open:
+// after an interrupt, removes every temporary file and ends the program as
+// the interrupt would have.
 void EndIfInterrupted()
 {
     if (!InterruptedNow())
         return;
+    for (int i = 0; i < kTemporarySlots; ++i) {
+        if (g_temporaries[i][0] != L'\0')
+            DeleteFileW(g_temporaries[i]);
+        g_temporaries[i][0] = L'\0';
+        g_open[i] = false;
+    }
     SetEvent(g_writeAbandoned);
     ExitProcess(STATUS_CONTROL_C_EXIT);
 }
@@ -194,9 +202,9 @@ void EndIfInterrupted()
 BOOL WINAPI OnConsoleEvent(DWORD event)
 {
     InterlockedExchange(&g_interrupted, 1);
-    bool writing = false;
     {
         CHeldInterrupts held;
+        bool writing = false;
         for (int i = 0; i < kTemporarySlots; ++i) {
             if (g_temporaries[i][0] == L'\0')
                 continue;
@@ -207,11 +215,15 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
                 g_temporaries[i][0] = L'\0';
             }
         }
+        // Ended here, with the list held, no new file can be begun; the
+        // exit code is the system's own for an interrupt (a handler that
+        // returned would leave the code to whatever handler comes next).
+        if (!writing)
+            ExitProcess(STATUS_CONTROL_C_EXIT);
     }
-    if (writing)
-        WaitForSingleObject(g_writeAbandoned, kAbandonWaitMs);
-    // The system's own handler ends the program.
-    return FALSE;
+    WaitForSingleObject(g_writeAbandoned, kAbandonWaitMs);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+    return TRUE;
 }
 
 #else
@@ -368,11 +380,7 @@ int CSiblingFile::Close(bool toDisk)
     m_stream = nullptr;
     CHeldInterrupts held;
     g_open[m_slot] = false;
-    if (InterruptedNow()) {
-        DeleteFileW(g_temporaries[m_slot]);
-        g_temporaries[m_slot][0] = L'\0';
-        EndIfInterrupted();
-    }
+    EndIfInterrupted();
     return error;
 }
 
