@@ -556,6 +556,7 @@ class CardTable:
                     while started.poll() is None and not (os.path.isdir(target) and (
                             temporaries(target) or (cards != "existing" and os.listdir(target)))):
                         os.sched_yield()
+                    self.assertIsNone(started.poll(), "the batch ended before it was interrupted")
                     started.send_signal(number)
                     code = started.wait(timeout=60)
                     self.assertEqual(temporaries(folder), [])
@@ -590,7 +591,7 @@ def temporaries(folder):
     """The temporary files festling-card leaves anywhere under folder: its
     own on Linux, the system's (fcXXXX.tmp) on Windows."""
     return [os.path.join(root, name) for root, _, names in os.walk(folder)
-            for name in names if name.startswith(".festling-card-") or re.match(r"fc[0-9A-F]+\.tmp$", name)]
+            for name in names if name.startswith(".festling-card-") or re.match(r"fc[0-9A-Fa-f]+\.tmp$", name)]
 
 
 def write_long_list(path, rows):

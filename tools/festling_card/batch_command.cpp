@@ -198,8 +198,9 @@ bool CBatch::ReadList(const std::string& nameColumn)
             if (IsUtf8Text(record.fields[i], &notUtf8))
                 continue;
             bool header = &record == &m_records[0];
-            std::string field = !header && i < m_records[0].fields.size() ? "field '" + Trimmed(m_records[0].fields[i]) + "'"
-                                                                          : "field " + std::to_string(i + 1);
+            std::string field = !header && i < m_records[0].fields.size()
+                                    ? "field '" + Trimmed(m_records[0].fields[i]) + "'"
+                                    : "field " + std::to_string(i + 1);
             return Refuse(shown + " line " + std::to_string(record.line) + ", " + field + ": " +
                           Utf8FaultText(notUtf8, false));
         }
@@ -320,8 +321,8 @@ int CBatch::WriteCopies(CCardProgram* program, double started)
     double seconds = SecondsNow() - started;
     size_t written = done - failedLines.size();
     double rate = seconds > 0 ? static_cast<double>(written) / seconds : 0.0;
-    printf("wrote %lu of %lu copies into %s in %.2f s: %.0f copies per second\n", static_cast<unsigned long>(written),
-           static_cast<unsigned long>(rows), m_folder.c_str(), seconds, rate);
+    PrintOutput("wrote %lu of %lu copies into %s in %.2f s: %.0f copies per second\n",
+                static_cast<unsigned long>(written), static_cast<unsigned long>(rows), m_folder.c_str(), seconds, rate);
     if (failedLines.empty() && stoppedAt == 0)
         return kExitDone;
     if (failedLines.size() == 1 && stoppedAt != 0)
@@ -340,7 +341,7 @@ int RunBatch(const Arguments& arguments)
     if (!options.Parse(arguments, 2, &fault))
         return ReportUsage("batch", fault);
     if (options.Has("help")) {
-        fputs(kBatchHelp, stdout);
+        PrintOutput("%s", kBatchHelp);
         return kExitDone;
     }
     if (options.Words().size() != 1)

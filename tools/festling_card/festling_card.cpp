@@ -2,7 +2,6 @@
 // line, one at a time or one for every row of a list. The same sources build
 // for the build machine and as a Windows console program; both read and
 // write the executable with the program's own reader and writer.
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -58,11 +57,10 @@ bool IsHelp(const std::string& word)
 // failure like any other.
 int Finished(int code)
 {
-    errno = 0;
-    if (fflush(stdout) == 0 && !ferror(stdout))
+    int error;
+    if (FlushOutput(&error))
         return code;
-    std::string reason = errno != 0 ? strerror(errno) : "an earlier write failed";
-    ReportFault("cannot write the output: " + reason);
+    ReportFault(std::string("cannot write the output: ") + (error != 0 ? strerror(error) : "a write failed"));
     return code == kExitDone ? kExitBadInput : code;
 }
 
@@ -81,9 +79,9 @@ int main(int argc, char** argv)
             const Command* command = FindCommand(arguments[2]);
             if (command == nullptr)
                 return ReportUsage(nullptr, "there is no command '" + arguments[2] + "'");
-            fputs(command->help, stdout);
+            PrintOutput("%s", command->help);
         } else {
-            fputs(kHelp, stdout);
+            PrintOutput("%s", kHelp);
         }
         return Finished(kExitDone);
     }

@@ -89,7 +89,7 @@ int RunPersonalise(const Arguments& arguments)
     if (!options.Parse(arguments, 2, &fault))
         return ReportUsage("personalise", fault);
     if (options.Has("help")) {
-        fputs(kPersonaliseHelp, stdout);
+        PrintOutput("%s", kPersonaliseHelp);
         return kExitDone;
     }
     if (options.Words().size() != 1)
@@ -143,6 +143,6 @@ int RunPersonalise(const Arguments& arguments)
         report += "; the file's other name (a hard link) keeps the old program";
     else if (otherNames > 1)
         report += "; the file's " + std::to_string(otherNames) + " other names (hard links) keep the old program";
-    printf("%s\n", report.c_str());
+    PrintOutput("%s\n", report.c_str());
     return kExitDone;
 }
