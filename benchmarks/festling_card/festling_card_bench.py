@@ -94,14 +94,15 @@ def main():
     parser.add_argument("--native", required=True)
     parser.add_argument("--windows", required=True)
     parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--edition", choices=("32", "64"), default="32")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="festling-card-bench-")
     try:
         shutil.copyfile(args.program, os.path.join(work, "festling.exe"))
         rows = write_list(os.path.join(work, "list.csv"))
         size = os.path.getsize(args.program)
-        print("festling-card batch: %d copies of festling.exe (%d bytes), median of %d rounds"
-              % (COPIES, size, ROUNDS))
+        print("festling-card batch: %d copies of the %s-bit edition's festling.exe (%d bytes), median of %d rounds;"
+              " the Windows build is the %s-bit one too" % (COPIES, args.edition, size, ROUNDS, args.edition))
         for (label, command), replace in itertools.product(
                 (("build machine", [args.native]), ("Windows build under Wine", [args.wine_run, args.windows])),
                 (False, True)):

@@ -65,7 +65,7 @@ CApp::~CApp()
     FreePalette();
     // The window goes last, and can no longer reach this object.
     if (m_hwnd != nullptr) {
-        SetWindowLongA(m_hwnd, 0, 0);
+        SetWindowLongPtrA(m_hwnd, 0, 0);
         DestroyWindow(m_hwnd);
     }
 }
@@ -132,6 +132,6 @@ int CApp::CreateMainWindow()
     if (m_hwnd == nullptr)
         return 0;
     SetClassWord(m_hwnd, 0, static_cast<WORD>(reinterpret_cast<UINT_PTR>(m_hwnd) & 0xFFFF));
-    SetWindowLongA(m_hwnd, 0, reinterpret_cast<LONG>(this));
+    SetWindowLongPtrA(m_hwnd, 0, reinterpret_cast<LONG_PTR>(this));
     return 1;
 }

@@ -19,7 +19,7 @@ RECT g_lastForegroundRect = {0, 0, 0, 0};
 
 CApp* AppOf(HWND hwnd)
 {
-    return reinterpret_cast<CApp*>(GetWindowLongA(hwnd, 0));
+    return reinterpret_cast<CApp*>(GetWindowLongPtrA(hwnd, 0));
 }
 
 void RefreshSprites(CApp* app)
@@ -47,7 +47,7 @@ LRESULT OnClose(HWND hwnd)
 // The application object lives on until the message loop has ended.
 LRESULT OnDestroy(HWND hwnd, CApp* app)
 {
-    SetWindowLongA(hwnd, 0, 0);
+    SetWindowLongPtrA(hwnd, 0, 0);
     if (app)
         app->OnWindowDestroyed();
     PostQuitMessage(0);
@@ -134,7 +134,7 @@ ATOM RegisterMainClass(HINSTANCE module)
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = MainWndProc;
     wc.cbClsExtra = 2;
-    wc.cbWndExtra = 4;
+    wc.cbWndExtra = sizeof(LONG_PTR);
     wc.hInstance = module;
     wc.hIcon = LoadIconA(module, MAKEINTRESOURCEA(100));
     wc.hCursor = nullptr;

@@ -73,7 +73,8 @@ uint64_t LoadedImageSize(HINSTANCE module)
 {
     const uint8_t* base = reinterpret_cast<const uint8_t*>(module);
     const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const IMAGE_NT_HEADERS32* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    // The loader maps only the format it runs: the edition's own headers.
+    const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     return nt->OptionalHeader.SizeOfImage;
 }
 

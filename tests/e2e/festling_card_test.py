@@ -19,7 +19,7 @@ import unittest
 import pefile
 
 import personalise_test
-from festling_e2e import EXE, PROBE, Session, main, wine_env
+from festling_e2e import EDITION, EXE, PROBE, Session, main, WINE, wine_env
 
 NATIVE = os.path.join(os.environ.get("HOST_TOOLS_DIR", ""), "festling_card", "festling-card")
 WINDOWS = os.path.join(os.path.dirname(EXE), "festling-card.exe")
@@ -739,7 +739,7 @@ class WindowsBuild(CardTable, unittest.TestCase):
     interrupt_rounds = 8
 
     def command(self, args):
-        return ["wine", WINDOWS] + args
+        return [WINE, WINDOWS] + args
 
     def env(self):
         # Wine reads the Unix command line as UTF-8 only in a UTF-8 locale.
@@ -748,7 +748,8 @@ class WindowsBuild(CardTable, unittest.TestCase):
     def test_it_is_a_console_program_beside_the_program(self):
         pe = pefile.PE(WINDOWS)
         try:
-            self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+            machine = "IMAGE_FILE_MACHINE_AMD64" if EDITION == "64" else "IMAGE_FILE_MACHINE_I386"
+            self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE[machine])
             self.assertEqual(pe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"])
         finally:
             pe.close()

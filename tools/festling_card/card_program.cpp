@@ -7,7 +7,7 @@
 
 namespace {
 
-// Far above any Festling program; the reader takes 32-bit sizes.
+// Far above any Festling program; the reader takes sizes below 4 GB.
 const uint32_t kLargestProgram = 64u << 20;
 
 } // namespace
@@ -26,12 +26,12 @@ ProgramKind CCardProgram::Load(const std::string& path, std::string* fault)
     if (!m_image.Parse(m_bytes.data(), Size())) {
         // The headers were read and name no resources: a program, not ours.
         bool headersRead = m_image.SectionCount() > 0;
-        if (headersRead && (m_image.OptionalField(kOptNumberOfRvaAndSizes) <= kResourceDirectoryIndex ||
-                            m_image.OptionalField(kOptDataDirectories + 8 * kResourceDirectoryIndex) == 0)) {
+        if (headersRead && (m_image.DirectoryCount() <= kResourceDirectoryIndex ||
+                            m_image.OptionalField(m_image.DirectoryEntryAt(kResourceDirectoryIndex)) == 0)) {
             *fault = path + " is not a Festling program: it carries no resources";
             return kProgramOther;
         }
-        *fault = path + " is damaged or not a 32-bit Windows program: its headers or resources cannot be read";
+        *fault = path + " is damaged or not a Windows program of a known format: its headers or resources cannot be read";
         return kProgramDamaged;
     }
     m_parsed = true;
