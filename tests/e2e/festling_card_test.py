@@ -710,6 +710,22 @@ class NativeBuild(CardTable, unittest.TestCase):
         self.assertRegex(err, r"cannot write copy\.exe: it is a link to a file that does not exist")
         self.assertFalse(os.path.exists(os.path.join(folder, "missing.exe")))
 
+    def test_a_hangup_ignored_from_the_start_stays_ignored(self):
+        # As under nohup: the batch goes on through a hangup and writes every copy.
+        folder = self.fixture_folder("nohup")
+        write_long_list(os.path.join(folder, "long.csv"), 300)
+        started = subprocess.Popen([NATIVE, "batch", "festling.exe", "--list", "long.csv", "--template", "Hi {name}",
+                                    "-o", "cards"], cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        cards = os.path.join(folder, "cards")
+        while started.poll() is None and not (os.path.isdir(cards) and os.listdir(cards)):
+            os.sched_yield()
+        self.assertIsNone(started.poll(), "the batch ended before the hangup")
+        started.send_signal(signal.SIGHUP)
+        out, err = started.communicate(timeout=60)
+        self.assertEqual((started.returncode, err), (0, b""))
+        self.assertRegex(out.decode(), r"wrote 300 of 300 copies")
+
     def test_a_batch_that_replaces_copies_syncs_once(self):
         if shutil.which("strace") is None:
             self.skipTest("strace counts the syncs")

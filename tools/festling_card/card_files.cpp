@@ -650,8 +650,13 @@ void RemoveTemporaryOnInterrupt()
     sigemptyset(&action.sa_mask);
     for (int number : kInterrupts)
         sigaddset(&action.sa_mask, number);
-    for (int number : kInterrupts)
+    for (int number : kInterrupts) {
+        // A signal ignored from the start (nohup) stays ignored.
+        struct sigaction before;
+        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         sigaction(number, &action, nullptr);
+    }
     // A file-size limit then fails the write with EFBIG, which is reported.
     signal(SIGXFSZ, SIG_IGN);
 #endif
