@@ -14,6 +14,8 @@
 #include "personalise/exe_writer.h"
 #include "personalise/personalise_copy.h"
 
+#include "bench_edition.h"
+
 namespace {
 
 double Now()
@@ -48,6 +50,7 @@ const char kMessage[] = "Season's greetings\r\nfrom the benchmark";
 
 int main(int argc, char** argv)
 {
+    PrintEdition();
     const char* exe = argc > 1 ? argv[1] : "festling.exe";
     char folder[MAX_PATH], copy[MAX_PATH], personalised[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);

@@ -40,7 +40,7 @@ BOOL CALLBACK UpdateOtherWindow(HWND hwnd, LPARAM self)
 
 CSpriteWindow* WindowOf(HWND hwnd)
 {
-    return reinterpret_cast<CSpriteWindow*>(GetWindowLongA(hwnd, 0));
+    return reinterpret_cast<CSpriteWindow*>(GetWindowLongPtrA(hwnd, 0));
 }
 
 POINT PointOf(LPARAM lParam)
@@ -81,7 +81,7 @@ CSpriteWindow::CSpriteWindow(CEngine* engine)
 void CSpriteWindow::Attach(HWND hwnd)
 {
     m_hwnd = hwnd;
-    SetWindowLongA(hwnd, 0, reinterpret_cast<LONG>(this));
+    SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(this));
 }
 
 LRESULT CSpriteWindow::OnCreate()
@@ -99,7 +99,7 @@ CSpriteWindow::~CSpriteWindow()
 {
     // The window may outlive its object; it must not reach it any more.
     if (m_hwnd != nullptr && IsWindow(m_hwnd) && WindowOf(m_hwnd) == this)
-        SetWindowLongA(m_hwnd, 0, 0);
+        SetWindowLongPtrA(m_hwnd, 0, 0);
     delete[] m_entries;
     delete[] m_presented;
     DropPrevious();
@@ -500,7 +500,7 @@ LRESULT CSpriteWindow::OnPaletteChanged(HWND changer)
 LRESULT CSpriteWindow::OnDestroy()
 {
     // The engine keeps the object; it must not use the dead handle.
-    SetWindowLongA(m_hwnd, 0, 0);
+    SetWindowLongPtrA(m_hwnd, 0, 0);
     m_hwnd = nullptr;
     return 0;
 }
@@ -542,7 +542,7 @@ ATOM RegisterSpriteWindowClass(HINSTANCE module)
     WNDCLASSA wc = {};
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = SpriteWndProc;
-    wc.cbWndExtra = 4;
+    wc.cbWndExtra = sizeof(LONG_PTR);
     wc.hInstance = module;
     wc.hIcon = LoadIconA(module, MAKEINTRESOURCEA(100));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);

@@ -199,10 +199,10 @@ struct MessageCounter {
     }
     explicit MessageCounter(HWND hwnd) : m_hwnd(hwnd)
     {
-        s_original = reinterpret_cast<WNDPROC>(SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(Proc)));
+        s_original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
         Reset();
     }
-    ~MessageCounter() { SetWindowLongA(m_hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(s_original)); }
+    ~MessageCounter() { SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_original)); }
     static void Reset() { s_positionChanges = s_paints = 0; }
     HWND m_hwnd;
     static WNDPROC s_original;
