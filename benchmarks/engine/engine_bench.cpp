@@ -20,6 +20,8 @@
 #include "engine/engine_fixture.h"
 #include "graphics/palette.h"
 
+#include "bench_edition.h"
+
 using engine_fixture::MainWindowForTests;
 
 namespace {
@@ -54,6 +56,7 @@ const BoardPress kPresses[] = {
 
 int main(int argc, char** argv)
 {
+    PrintEdition();
     QueryPerformanceFrequency(&g_frequency);
     HDC screen = GetDC(nullptr);
     int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);

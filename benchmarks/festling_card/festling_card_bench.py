@@ -1,9 +1,12 @@
 """Times festling-card batch writing 1,000 personalised copies of festling.exe
 from a list, with each build, and prints the rate it reports and the rate
-measured from outside. Every copy of the last round is read back by pefile
-and must carry its own row's message."""
+measured from outside: into a new folder, and over the copies of an earlier
+batch with other messages (the replace path, which must get its copies on the
+disk before it renames them). Every copy of the last round is read back by
+pefile and must carry its own row's message."""
 import argparse
 import csv
+import itertools
 import os
 import shutil
 import statistics
@@ -61,9 +64,13 @@ def check_copies(folder, rows):
             raise SystemExit("%s.exe carries %r" % (file, got))
 
 
-def one_round(command, work, rows, check):
+def one_round(command, work, rows, check, replace=False):
     folder = os.path.join(work, "cards")
     shutil.rmtree(folder, ignore_errors=True)
+    if replace:
+        # Copies with another message, which the timed batch replaces.
+        subprocess.run(command + ["batch", "festling.exe", "--list", "list.csv", "--template", "Old {name}",
+                                  "-o", "cards"], cwd=work, capture_output=True, check=True)
     started = time.perf_counter()
     run = subprocess.run(command + ["batch", "festling.exe", "--list", "list.csv", "--template", TEMPLATE,
                                     "-o", "cards"], cwd=work, capture_output=True, text=True)
@@ -87,21 +94,25 @@ def main():
     parser.add_argument("--native", required=True)
     parser.add_argument("--windows", required=True)
     parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--edition", choices=("32", "64"), default="32")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="festling-card-bench-")
     try:
         shutil.copyfile(args.program, os.path.join(work, "festling.exe"))
         rows = write_list(os.path.join(work, "list.csv"))
         size = os.path.getsize(args.program)
-        print("festling-card batch: %d copies of festling.exe (%d bytes), median of %d rounds"
-              % (COPIES, size, ROUNDS))
-        for label, command in (("build machine", [args.native]),
-                               ("Windows build under Wine", [args.wine_run, args.windows])):
-            results = [one_round(command, work, rows, check=(i == ROUNDS - 1)) for i in range(ROUNDS)]
+        print("festling-card batch: %d copies of the %s-bit edition's festling.exe (%d bytes), median of %d rounds;"
+              " the Windows build is the %s-bit one too" % (COPIES, args.edition, size, ROUNDS, args.edition))
+        for (label, command), replace in itertools.product(
+                (("build machine", [args.native]), ("Windows build under Wine", [args.wine_run, args.windows])),
+                (False, True)):
+            label += ", replacing" if replace else ", new"
+            results = [one_round(command, work, rows, check=(i == ROUNDS - 1), replace=replace)
+                       for i in range(ROUNDS)]
             reported = statistics.median(r[0] for r in results)
             outside = statistics.median(r[1] for r in results)
             seconds = statistics.median(r[2] for r in results)
-            print("  %-26s %6.0f copies/s as reported, %6.0f copies/s with start-up; %.2f s for %d copies "
+            print("  %-37s %6.0f copies/s as reported, %6.0f copies/s with start-up; %.2f s for %d copies "
                   "(%.0f MB/s); all %d read back by pefile"
                   % (label + ":", reported, outside, seconds, COPIES, COPIES * size / seconds / 1e6, COPIES))
     finally:

@@ -13,6 +13,8 @@
 #include "graphics/palette.h"
 #include "support/fig_builder.h"
 
+#include "bench_edition.h"
+
 namespace {
 
 double Now()
@@ -149,6 +151,7 @@ void BlitFigure(HWND window)
 
 int main()
 {
+    PrintEdition();
     HWND window = CreateWindowExA(0, "STATIC", "bench", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
     InitPalette(GetModuleHandleA(nullptr), window);

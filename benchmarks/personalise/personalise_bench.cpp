@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/message_text.h"
 #include "personalise/exe_image.h"
 #include "personalise/exe_writer.h"
 #include "personalise/personalise_copy.h"
+
+#include "bench_edition.h"
 
 namespace {
 
@@ -47,6 +50,7 @@ const char kMessage[] = "Season's greetings\r\nfrom the benchmark";
 
 int main(int argc, char** argv)
 {
+    PrintEdition();
     const char* exe = argc > 1 ? argv[1] : "festling.exe";
     char folder[MAX_PATH], copy[MAX_PATH], personalised[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
@@ -72,10 +76,10 @@ int main(int argc, char** argv)
 
         start = Now();
         CExeImage* image = new CExeImage;
-        bool ok = image->Open(exe);
-        image->ReplaceResourceData("MSGTEXT", MAKEINTRESOURCEA(101), reinterpret_cast<const uint8_t*>(kMessage),
-                                   sizeof kMessage - 1);
-        ok = ok && WriteImageToFile(image, personalised);
+        bool ok = image->Open(exe) &&
+                  image->ReplaceResourceData(kMessageResourceType, MAKEINTRESOURCEA(kMessageResourceName),
+                                             reinterpret_cast<const uint8_t*>(kMessage), sizeof kMessage - 1) &&
+                  WriteImageToFile(image, personalised);
         delete image;
         written.push_back(Now() - start);
         if (!ok) {
@@ -84,8 +88,11 @@ int main(int argc, char** argv)
         }
 
         CCountingSink sink;
-        probe.ReplaceResourceData("MSGTEXT", MAKEINTRESOURCEA(101), reinterpret_cast<const uint8_t*>(kMessage),
-                                  sizeof kMessage - 1);
+        if (!probe.ReplaceResourceData(kMessageResourceType, MAKEINTRESOURCEA(kMessageResourceName),
+                                       reinterpret_cast<const uint8_t*>(kMessage), sizeof kMessage - 1)) {
+            fprintf(stderr, "the message could not be replaced\n");
+            return 1;
+        }
         start = Now();
         WriteExecutable(&probe, &sink);
         inMemory.push_back(Now() - start);

@@ -292,7 +292,8 @@ class Run:
         self.name = ""
 
     def wine_env(self):
-        return dict(os.environ, WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all", DISPLAY=self.name)
+        return dict(os.environ, WINEPREFIX=self.prefix, WINEARCH="win64" if self.args.edition == "64" else "win32",
+                    WINELOADER=self.args.wine, WINEDEBUG="-all", DISPLAY=self.name)
 
     def start_display(self):
         # Xvfb picks a free number itself and writes it once it serves.
@@ -326,7 +327,7 @@ class Run:
         program that ends at once: the minute then holds only the show."""
         self.wineserver("-k")
         self.wineserver("-p")
-        subprocess.run(["wine", self.args.probe, "visible", "-"], env=self.wine_env(), stdin=subprocess.DEVNULL,
+        subprocess.run([self.args.wine, self.args.probe, "visible", "-"], env=self.wine_env(), stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
         if not wait_idle(lambda: list(prefix_processes(self.prefix)) + [self.xvfb.pid]):
             log("note: the Wine prefix was still busy when the minute began")
@@ -474,7 +475,7 @@ def show_minute(run, pictures):
     before = Reading({**prefix_processes(run.prefix), xvfb: ("0", "X server")})
     minute = Minute(lambda: len([w for w in run.display.windows("festling.exe") if w[2] > 1 and w[3] > 1]))
     log_file = open(os.path.join(run.args.logs, "festling.log"), "wb")
-    run.festling = subprocess.Popen(["wine", run.args.exe], env=run.wine_env(), stdin=subprocess.DEVNULL,
+    run.festling = subprocess.Popen([run.args.wine, run.args.exe], env=run.wine_env(), stdin=subprocess.DEVNULL,
                                     stdout=log_file, stderr=log_file)
     log_file.close()
     seen, clicks, plan, failure = play_show(run, pictures, minute)
@@ -486,7 +487,7 @@ def show_minute(run, pictures):
     spent, lost = after.spent_since(before)
 
     # After the minute, from inside Wine: the program's sprite windows are there.
-    out = subprocess.run(["wine", run.args.probe, "visible", "CHscamper"], env=run.wine_env(),
+    out = subprocess.run([run.args.wine, run.args.probe, "visible", "CHscamper"], env=run.wine_env(),
                          stdin=subprocess.DEVNULL, capture_output=True, timeout=120).stdout.decode(errors="replace")
     sprite_windows = [line for line in out.splitlines() if len(line.split()) == 4]
     running = run.festling.poll() is None
@@ -513,7 +514,7 @@ def floor_minute(run, plan):
     minute = Minute(lambda: len([w for w in run.display.windows(name) if w[2] > 1 and w[3] > 1]))
     out_path = os.path.join(run.args.logs, "show_floor.log")
     out = open(out_path, "wb")
-    run.floor = subprocess.Popen(["wine", run.args.floor], env=run.wine_env(), stdin=subprocess.DEVNULL,
+    run.floor = subprocess.Popen([run.args.wine, run.args.floor], env=run.wine_env(), stdin=subprocess.DEVNULL,
                                  stdout=out, stderr=subprocess.DEVNULL)
     out.close()
     for when, at in plan:
@@ -587,6 +588,8 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--source", required=True)
+    parser.add_argument("--edition", choices=("32", "64"), default="32")
+    parser.add_argument("--wine", default="/usr/lib/wine/wine", help="the edition's Wine loader")
     parser.add_argument("--logs", default=None)
     args = parser.parse_args()
     args.logs = args.logs or os.path.dirname(os.path.abspath(args.prefix))
@@ -594,15 +597,16 @@ def main():
     pictures = load_pictures(args.source)
     # The benchmark's own prefix, made as the tests' one is, so that its wineserver serves nobody else.
     subprocess.run([os.path.join(args.source, "scripts", "setup")],
-                   env=dict(os.environ, FESTLING_WINEPREFIX=args.prefix), stdout=subprocess.DEVNULL, check=True)
+                   env=dict(os.environ, FESTLING_WINEPREFIX=args.prefix, FESTLING_EDITIONS=args.edition),
+                   stdout=subprocess.DEVNULL, check=True)
 
     run = Run(args)
     problems = []
     try:
         run.start_display()
         run.warm_prefix()
-        log("display %s, Wine prefix %s; one minute of the show, one of the floor, then one of xpenguins"
-            % (run.name, run.prefix))
+        log("the %s-bit edition, display %s, Wine prefix %s; one minute of the show, one of the floor, then one"
+            " of xpenguins" % (args.edition, run.name, run.prefix))
         show = show_minute(run, pictures)
         stop_wine_program(run, run.festling)
         floor = floor_minute(run, show["plan"])

@@ -1,8 +1,10 @@
 // Prints the size of festling.exe, of each of its sections and of the
-// resources it carries, against the 192 KiB a greeting sent by mail may
-// weigh. The figures count only for the whole program: the file must be a
-// PE32 image whose sections fill it, holding every picture, the palette,
-// the tune, the cursors, the dialogs and the message.
+// resources it carries. The 32-bit edition, the one people send, is held
+// against the 192 KiB a greeting sent by mail may weigh; the 64-bit one is
+// only measured. The figures count only for the whole program: the file must
+// be a PE32 or PE32+ image whose sections fill it, holding every picture, the
+// palette, the tune, the cursors, the dialogs and the message.
+// size_bench PROGRAM [OTHER_EDITION]: the second file is measured when built.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -41,9 +43,10 @@ struct Section {
     DWORD rawOffset, rawSize, virtualSize;
 };
 
-// The image's sections, or an empty list (and a message) when the bytes are
-// not a 32-bit Windows program whose sections lie inside the file.
-std::vector<Section> ReadSections(const std::vector<unsigned char>& bytes, DWORD* headerBytes)
+// The image's sections and its edition (32 or 64), or an empty list (and a
+// message) when the bytes are not a Windows program of either edition whose
+// sections lie inside the file.
+std::vector<Section> ReadSections(const std::vector<unsigned char>& bytes, DWORD* headerBytes, int* edition)
 {
     std::vector<Section> sections;
     const size_t size = bytes.size();
@@ -60,11 +63,16 @@ std::vector<Section> ReadSections(const std::vector<unsigned char>& bytes, DWORD
         return sections;
     }
     memcpy(&nt, bytes.data() + dos.e_lfanew, sizeof nt);
-    if (nt.Signature != IMAGE_NT_SIGNATURE || nt.FileHeader.Machine != IMAGE_FILE_MACHINE_I386 ||
-        nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
-        fprintf(stderr, "not a PE32 image for i386\n");
+    // The fields read here sit at the same places in PE32 and PE32+.
+    bool pe32 = nt.FileHeader.Machine == IMAGE_FILE_MACHINE_I386 &&
+                nt.OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC;
+    bool pe32Plus = nt.FileHeader.Machine == IMAGE_FILE_MACHINE_AMD64 &&
+                    nt.OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+    if (nt.Signature != IMAGE_NT_SIGNATURE || (!pe32 && !pe32Plus)) {
+        fprintf(stderr, "neither a PE32 image for i386 nor a PE32+ image for x86-64\n");
         return sections;
     }
+    *edition = pe32 ? 32 : 64;
     size_t table = static_cast<size_t>(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
                    nt.FileHeader.SizeOfOptionalHeader;
     size_t count = nt.FileHeader.NumberOfSections;
@@ -130,20 +138,19 @@ BOOL CALLBACK AddType(HMODULE module, LPSTR type, LONG_PTR param)
     return TRUE;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Prints the figures of one program; false when it is not a whole program.
+bool Measure(const char* path)
 {
-    const char* path = argc > 1 ? argv[1] : "festling.exe";
     std::vector<unsigned char> bytes;
     if (!ReadWholeFile(path, &bytes)) {
         fprintf(stderr, "cannot read %s\n", path);
-        return 1;
+        return false;
     }
     DWORD headerBytes = 0;
-    std::vector<Section> sections = ReadSections(bytes, &headerBytes);
+    int edition = 0;
+    std::vector<Section> sections = ReadSections(bytes, &headerBytes, &edition);
     if (sections.empty())
-        return 1;
+        return false;
 
     // Everything the program shows or uses must be inside: a size without
     // it would flatter.
@@ -167,7 +174,7 @@ int main(int argc, char** argv)
     HMODULE module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (module == nullptr) {
         fprintf(stderr, "%s does not load as a module\n", path);
-        return 1;
+        return false;
     }
     int missing = 0;
     for (const Needed& n : needed) {
@@ -182,11 +189,11 @@ int main(int argc, char** argv)
     EnumResourceTypesA(module, AddType, reinterpret_cast<LONG_PTR>(&totals));
     FreeLibrary(module);
     if (missing != 0)
-        return 1;
+        return false;
 
     DWORD fileSize = static_cast<DWORD>(bytes.size());
     DWORD accounted = headerBytes;
-    printf("%s: %s bytes\n", path, Grouped(fileSize).c_str());
+    printf("%s (%d-bit edition): %s bytes\n", path, edition, Grouped(fileSize).c_str());
     printf("  %-10s %10s %10s\n", "section", "in file", "in memory");
     printf("  %-10s %10s\n", "(headers)", Grouped(headerBytes).c_str());
     for (const Section& s : sections) {
@@ -198,9 +205,29 @@ int main(int argc, char** argv)
     printf("  resources carried:\n");
     for (const auto& t : totals)
         printf("    %-14s %3d %10s bytes\n", TypeLabel(t.first), t.second.count, Grouped(t.second.bytes).c_str());
-    if (fileSize <= kGoalBytes)
+    if (edition != 32)
+        printf("no goal for the 64-bit edition: people send the 32-bit one\n");
+    else if (fileSize <= kGoalBytes)
         printf("goal %s bytes: met, %s to spare\n", Grouped(kGoalBytes).c_str(), Grouped(kGoalBytes - fileSize).c_str());
     else
         printf("goal %s bytes: missed by %s\n", Grouped(kGoalBytes).c_str(), Grouped(fileSize - kGoalBytes).c_str());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!Measure(argc > 1 ? argv[1] : "festling.exe"))
+        return 1;
+    if (argc > 2) {
+        if (GetFileAttributesA(argv[2]) == INVALID_FILE_ATTRIBUTES) {
+            printf("\n(the other edition, %s, is not built)\n", argv[2]);
+            return 0;
+        }
+        printf("\n");
+        if (!Measure(argv[2]))
+            return 1;
+    }
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench_edition.h"
+
 namespace {
 
 struct Program {
@@ -127,6 +129,7 @@ double TimeOneStart(const Program& program)
 
 int main(int argc, char** argv)
 {
+    PrintEdition();
     if (argc < 3) {
         fprintf(stderr, "usage: startup_bench <festling.exe> <blank_window.exe> [runs]\n");
         return 2;

@@ -6,12 +6,11 @@
 #include <new>
 
 #include "app/main_window.h"
+#include "app/music.h"
 #include "card/greeting_card.h"
 #include "downhill/scene.h"
 #include "engine/engine.h"
 #include "graphics/palette.h"
-
-CApp* g_app = nullptr;
 
 namespace {
 
@@ -29,9 +28,8 @@ const SceneKind kSceneKinds[] = {
 } // namespace
 
 CApp::CApp(HINSTANCE module, char* commandLine)
-    : m_module(module), m_engine(nullptr), m_hwnd(nullptr), m_musicDevice(kNoDevice), m_staleNotifies(0)
+    : m_module(module), m_engine(nullptr), m_hwnd(nullptr), m_music(nullptr)
 {
-    m_musicPath[0] = '\0';
     srand(static_cast<unsigned>(static_cast<int>(static_cast<int16_t>(GetTickCount() & 0xFFFF))));
 
     char sceneName[kSceneNameSize] = "";
@@ -46,6 +44,8 @@ CApp::CApp(HINSTANCE module, char* commandLine)
             m_engine->RegisterSceneKind(kind.m_name, kind.m_create);
         m_engine->AddScene(sceneName);
     }
+    if (m_hwnd != nullptr)
+        m_music = new (std::nothrow) CMusic(m_module, m_hwnd);
     StartMusic(nullptr);
     // The first frame runs as soon as the message loop does, not one idle
     // frame period after start; the timer then keeps the period from there.
@@ -55,9 +55,9 @@ CApp::CApp(HINSTANCE module, char* commandLine)
 
 CApp::~CApp()
 {
-    // At the end the tune goes, however many notifications are still due.
-    m_staleNotifies = 0;
-    StopMusic();
+    // The tune goes first, whatever notices are still due.
+    delete m_music;
+    m_music = nullptr;
     if (m_hwnd != nullptr)
         KillTimer(m_hwnd, kFrameTimerId);
     delete m_engine;
@@ -65,7 +65,7 @@ CApp::~CApp()
     FreePalette();
     // The window goes last, and can no longer reach this object.
     if (m_hwnd != nullptr) {
-        SetWindowLongA(m_hwnd, 0, 0);
+        SetWindowLongPtrA(m_hwnd, 0, 0);
         DestroyWindow(m_hwnd);
     }
 }
@@ -116,13 +116,34 @@ void CApp::AddScene(const char* commandLine)
 
 int CApp::OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag)
 {
-    return ShowGreetingCard(module, owner, sceneName, sceneTag);
+    return ShowGreetingCard(module, owner, sceneName, sceneTag, this);
+}
+
+void CApp::PauseShow()
+{
+    if (m_hwnd != nullptr)
+        KillTimer(m_hwnd, kFrameTimerId);
+}
+
+void CApp::StartMusic(const char* name)
+{
+    if (m_music != nullptr)
+        m_music->Start(name);
+}
+
+void CApp::OnMusicNotify(WPARAM flags, LPARAM device)
+{
+    if (m_music != nullptr)
+        m_music->OnNotify(flags, device);
 }
 
 void CApp::RunFrame()
 {
-    if (m_engine != nullptr)
-        m_engine->Frame();
+    if (m_engine == nullptr)
+        return;
+    if (m_foreground.NeedsRefresh(m_hwnd))
+        m_engine->RefreshAll();
+    m_engine->Frame();
 }
 
 int CApp::CreateMainWindow()
@@ -132,6 +153,6 @@ int CApp::CreateMainWindow()
     if (m_hwnd == nullptr)
         return 0;
     SetClassWord(m_hwnd, 0, static_cast<WORD>(reinterpret_cast<UINT_PTR>(m_hwnd) & 0xFFFF));
-    SetWindowLongA(m_hwnd, 0, reinterpret_cast<LONG>(this));
+    SetWindowLongPtrA(m_hwnd, 0, reinterpret_cast<LONG_PTR>(this));
     return 1;
 }

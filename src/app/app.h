@@ -2,15 +2,21 @@
 // timer, the engine and the background music.
 #pragma once
 #include <windows.h>
-#include <stdint.h>
 
+#include "app/foreground_watch.h"
+#include "card/greeting_card.h"
 #include "engine/engine.h"
 
+class CMusic;
+
 // Created and deleted by RunShow (win_main) alone, around the message loop.
-class CApp final : public CEngineHost {
+// The engine's host, and the host of the card the engine opens.
+class CApp final : public CEngineHost, public CCardHost {
 public:
     CApp(HINSTANCE module, char* commandLine);
     ~CApp();
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
 
     // Splits the start-mode switch (/c, /s or -c, -s) and the scene name off
     // the command line, writing NULs into it. The name buffer holds 32 bytes.
@@ -19,30 +25,34 @@ public:
     // The add-scene message: a scene for the command line, unless
     // kMaxScenes already run.
     void AddScene(const char* commandLine);
+    // The frame timer: a fresh capture when the foreground changed, then
+    // one frame of every scene.
     void RunFrame();
     // The main window is gone (WM_DESTROY): nothing may use its handle.
     void OnWindowDestroyed();
+    // MM_MCINOTIFY of the main window.
+    void OnMusicNotify(WPARAM flags, LPARAM device);
 
     void StartMusic(const char* name);
     // The greeting card, for the engine's scenes.
     int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) override;
-    void StopMusic();
-    uint32_t PlayMidiFile(HWND notifyWindow, const char* path);
+    // The card is up: the frames stop for good.
+    void PauseShow() override;
 
     HINSTANCE Module() const { return m_module; }
     HWND Window() const { return m_hwnd; }
-
-    HINSTANCE m_module;
-    CEngine* m_engine;
-    HWND m_hwnd;
-    char m_musicPath[260];
-    uint32_t m_musicDevice;
-    int m_staleNotifies;
+    // For tests: what the application holds.
+    CEngine* Engine() const { return m_engine; }
+    const CMusic* Music() const { return m_music; }
 
 private:
     int CreateMainWindow();
+
+    HINSTANCE m_module;
+    CEngine* m_engine;             // owned
+    HWND m_hwnd;                   // the main window; destroyed last, or gone first (OnWindowDestroyed)
+    CMusic* m_music;               // owned; null without a main window to hear its end
+    CForegroundWatch m_foreground;
 };
 
-enum { kSceneNameSize = 32, kNoDevice = 0xFFFF, kMaxScenes = 4 };
-
-extern CApp* g_app;
+enum { kSceneNameSize = 32, kMaxScenes = 4 };

@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
+#include <mmsystem.h>
 #include <string.h>
 
 #include <new>
 
 #include "app/app.h"
-#include "engine/engine.h"
 #include "graphics/palette.h"
 
 const char kMainClassName[] = "trail";
@@ -13,25 +13,13 @@ const char kMainWindowTitle[] = "Festling";
 
 namespace {
 
-// The foreground window seen at the previous tick, and its rectangle.
-HWND g_lastForeground = nullptr;
-RECT g_lastForegroundRect = {0, 0, 0, 0};
-
 CApp* AppOf(HWND hwnd)
 {
-    return reinterpret_cast<CApp*>(GetWindowLongA(hwnd, 0));
+    return reinterpret_cast<CApp*>(GetWindowLongPtrA(hwnd, 0));
 }
 
-void RefreshSprites(CApp* app)
+LRESULT OnTimer(CApp* app)
 {
-    if (app != nullptr && app->m_engine != nullptr)
-        app->m_engine->RefreshAll();
-}
-
-LRESULT OnTimer(HWND hwnd, CApp* app)
-{
-    if (ForegroundNeedsRefresh(hwnd))
-        RefreshSprites(app);
     if (app)
         app->RunFrame();
     return 0;
@@ -47,7 +35,7 @@ LRESULT OnClose(HWND hwnd)
 // The application object lives on until the message loop has ended.
 LRESULT OnDestroy(HWND hwnd, CApp* app)
 {
-    SetWindowLongA(hwnd, 0, 0);
+    SetWindowLongPtrA(hwnd, 0, 0);
     if (app)
         app->OnWindowDestroyed();
     PostQuitMessage(0);
@@ -62,10 +50,10 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, WM_SYSCOMMAND, wParam, lParam);
 }
 
-LRESULT OnMusicNotify(CApp* app)
+LRESULT OnMusicNotify(CApp* app, WPARAM flags, LPARAM device)
 {
     if (app)
-        app->StopMusic();
+        app->OnMusicNotify(flags, device);
     return 0;
 }
 
@@ -82,30 +70,6 @@ LRESULT OnAddScene(CApp* app, LPARAM lParam)
 }
 
 } // namespace
-
-bool ForegroundNeedsRefresh(HWND mainWindow)
-{
-    HWND foreground = GetForegroundWindow();
-    if (foreground != g_lastForeground) {
-        g_lastForeground = foreground;
-        GetWindowRect(foreground, &g_lastForegroundRect);
-        return true;
-    }
-    if (g_lastForeground == nullptr)
-        return false;
-    // The program's own windows (the card, sprite windows) may move freely.
-    HWND outermost = g_lastForeground;
-    for (HWND parent = GetParent(outermost); parent != nullptr; parent = GetParent(parent))
-        outermost = parent;
-    if (outermost == mainWindow)
-        return false;
-    RECT rect;
-    GetWindowRect(g_lastForeground, &rect);
-    if (EqualRect(&rect, &g_lastForegroundRect))
-        return false;
-    g_lastForegroundRect = rect;
-    return true;
-}
 
 char* CopyCommandBlock(HGLOBAL block)
 {
@@ -134,7 +98,7 @@ ATOM RegisterMainClass(HINSTANCE module)
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = MainWndProc;
     wc.cbClsExtra = 2;
-    wc.cbWndExtra = 4;
+    wc.cbWndExtra = sizeof(LONG_PTR);
     wc.hInstance = module;
     wc.hIcon = LoadIconA(module, MAKEINTRESOURCEA(100));
     wc.hCursor = nullptr;
@@ -151,7 +115,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CREATE:
         return 0;
     case WM_TIMER:
-        return OnTimer(hwnd, app);
+        return OnTimer(app);
     case WM_CLOSE:
         return OnClose(hwnd);
     case WM_DESTROY:
@@ -164,8 +128,8 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return RealizeForPaletteChange(hwnd, reinterpret_cast<HWND>(wParam));
     case WM_PALETTEISCHANGING:
         return 0;
-    case kMciNotify:
-        return OnMusicNotify(app);
+    case MM_MCINOTIFY:
+        return OnMusicNotify(app, wParam, lParam);
     case WM_USER:
         return OnAddScene(app, lParam);
     default:

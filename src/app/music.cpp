@@ -1,11 +1,9 @@
-// Background music: the tune in the program's resources, written to a
-// temporary file and played once on the MCI sequencer.
-#include "app/app.h"
+#include "app/music.h"
 
 #include <mmsystem.h>
 #include <stdio.h>
 
-#include "app/replacement.h"
+#include "base/temp_files.h"
 
 namespace {
 
@@ -28,51 +26,59 @@ bool WriteTempFile(const void* bytes, DWORD size, char* path)
     return ok;
 }
 
-void CloseDevice(uint32_t* device)
-{
-    mciSendCommandA(*device, MCI_CLOSE, 0, 0);
-    *device = kNoDevice;
-}
-
 } // namespace
 
-void CApp::StartMusic(const char* name)
+CMusic::CMusic(HINSTANCE module, HWND notifyWindow) : m_module(module), m_window(notifyWindow), m_device(kNoDevice)
 {
-    // Only a tune whose device is still open will report its end; one that
-    // never played sends no notification to wait for.
-    bool wasPlaying = m_musicPath[0] != '\0' && m_musicDevice != kNoDevice;
-    StopMusic();
-    if (wasPlaying)
-        ++m_staleNotifies;
+    m_path[0] = '\0';
+}
 
+CMusic::~CMusic()
+{
+    Stop();
+}
+
+void CMusic::Start(const char* name)
+{
+    Stop();
     HRSRC info = FindResourceA(m_module, name ? name : "IDM_MUSIC", "MIDI");
     HGLOBAL loaded = info ? LoadResource(m_module, info) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (bytes == nullptr)
         return;
     DWORD size = SizeofResource(m_module, info);
-    bool written = WriteTempFile(bytes, size, m_musicPath);
+    bool written = WriteTempFile(bytes, size, m_path);
     FreeResource(loaded);
     if (written)
-        PlayMidiFile(m_hwnd, m_musicPath);
+        Play(m_path);
 }
 
-void CApp::StopMusic()
+void CMusic::Stop()
 {
-    if (m_staleNotifies > 0) {
-        // This notification belongs to a tune already stopped.
-        --m_staleNotifies;
+    CloseDevice();
+    if (m_path[0] == '\0')
         return;
-    }
-    if (m_musicPath[0] == '\0')
-        return;
-    if (m_musicDevice != kNoDevice)
-        CloseDevice(&m_musicDevice);
-    remove(m_musicPath);
-    m_musicPath[0] = '\0';
+    remove(m_path);
+    m_path[0] = '\0';
 }
 
-uint32_t CApp::PlayMidiFile(HWND notifyWindow, const char* path)
+void CMusic::OnNotify(WPARAM flags, LPARAM device)
+{
+    if (m_device == kNoDevice || static_cast<uint32_t>(device) != m_device)
+        return;
+    if (flags & (MCI_NOTIFY_SUCCESSFUL | MCI_NOTIFY_FAILURE))
+        Stop();
+}
+
+void CMusic::CloseDevice()
+{
+    if (m_device == kNoDevice)
+        return;
+    mciSendCommandA(m_device, MCI_CLOSE, 0, 0);
+    m_device = kNoDevice;
+}
+
+uint32_t CMusic::Play(const char* path)
 {
     MCI_OPEN_PARMSA open = {};
     open.lpstrDeviceType = "sequencer";
@@ -81,26 +87,26 @@ uint32_t CApp::PlayMidiFile(HWND notifyWindow, const char* path)
                                      reinterpret_cast<DWORD_PTR>(&open));
     if (error != 0)
         return error;
-    m_musicDevice = open.wDeviceID;
+    m_device = open.wDeviceID;
 
     MCI_STATUS_PARMS status = {};
     status.dwItem = MCI_SEQ_STATUS_PORT;
-    error = mciSendCommandA(m_musicDevice, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
+    error = mciSendCommandA(m_device, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
     if (error != 0) {
-        CloseDevice(&m_musicDevice);
+        CloseDevice();
         return error;
     }
     if (LOWORD(status.dwReturn) != 0xFFFF) {
         // Only the MIDI mapper plays the tune; another port is left alone.
-        CloseDevice(&m_musicDevice);
+        CloseDevice();
         return 0;
     }
 
     MCI_PLAY_PARMS play = {};
-    play.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
-    error = mciSendCommandA(m_musicDevice, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play));
+    play.dwCallback = reinterpret_cast<DWORD_PTR>(m_window);
+    error = mciSendCommandA(m_device, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play));
     if (error != 0) {
-        CloseDevice(&m_musicDevice);
+        CloseDevice();
         return error;
     }
     return 0;

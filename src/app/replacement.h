@@ -7,8 +7,9 @@
 #include "base/started_process.h"
 #include "base/temp_files.h"
 
-// Composes "\"target\" -2 ownPath" into a buffer of 520 bytes. Returns false,
-// leaving no command, when it would not fit.
+// Composes "\"target\" -2 ownPath" into a buffer of capacity bytes
+// (kStartedCommandSize for the step). Returns false, leaving no command,
+// when it would not fit.
 bool ComposeDeleteCommand(char* command, int capacity, const char* target, const char* ownPath);
 
 // Non-zero: go on with a normal start. Zero: a replacement step ran (or was
@@ -35,4 +36,4 @@ StepOutcome RunDeleteStep(const char* path, DWORD timeLimitMs);
 StepOutcome CopySelfOnto(const char* ownPath, const char* target, DWORD timeLimitMs);
 StepOutcome DeleteWithRetries(const char* path, DWORD timeLimitMs);
 
-enum { kReplacementRetryMs = 100, kReplacementTimeLimitMs = 60000, kCommandSize = 520 };
+enum { kReplacementRetryMs = 100, kReplacementTimeLimitMs = 60000 };

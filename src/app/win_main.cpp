@@ -22,14 +22,12 @@ static int RunShow(HINSTANCE module, LPSTR commandLine)
     // Without its window nothing could ever end the message loop.
     int result = 0;
     if (app->Window() != nullptr) {
-        g_app = app;
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
         result = static_cast<int>(msg.wParam);
-        g_app = nullptr;
     }
     delete app;
     return result;

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+// Bytes of every buffer that holds a step's command line or the path it
+// carries: two paths of up to 259 characters with the switch, NUL included.
 enum { kStartedCommandSize = 520 };
 
 // Composes "\"program\" -step path" into a buffer of capacity bytes. Returns

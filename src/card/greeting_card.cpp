@@ -260,13 +260,15 @@ void CardState::Release()
     personaliseCursor = nullptr;
 }
 
-int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag)
+int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag,
+                     CCardHost* host)
 {
     // A second card leaves the open one and its owner untouched.
     if (g_openCard != nullptr)
         return 0;
     CardState card(instance, ownerWindow, sceneName, sceneTag);
-    KillTimer(ownerWindow, 1);
+    if (host != nullptr)
+        host->PauseShow();
     INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(kCardDialog), ownerWindow, CardDialogProc,
                                      reinterpret_cast<LPARAM>(&card));
     if (result == -1) {

@@ -23,6 +23,16 @@ enum {
     kCloseAfterTicks = 120,
 };
 
+// What the card asks of the show it opens over: the show pauses for good
+// when the card opens (closing the card ends the program).
+class CCardHost {
+public:
+    virtual void PauseShow() = 0;
+
+protected:
+    ~CCardHost() = default;
+};
+
 // Everything an open card holds: one object per card, made by
 // ShowGreetingCard for the time the card is open and reached through the
 // dialog (DWLP_USER). It is the personalise command's host.
@@ -70,9 +80,11 @@ private:
 // The card that is open in this process, or null.
 HWND OpenCardWindow();
 
-// Runs the card modally over ownerWindow (stopping its timer 1 for good).
-// 1 when the card closed itself, 0 when another card was already open.
-int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag);
+// Runs the card modally over ownerWindow, first asking the host (when there
+// is one) to pause the show. 1 when the card closed itself, 0 when another
+// card was already open (the host is then not asked).
+int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag,
+                     CCardHost* host = nullptr);
 INT_PTR CALLBACK CardDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Releases what the card holds, ends it and posts WM_CLOSE to the owner.
 void CloseCard(HWND window);

@@ -12,8 +12,8 @@ void CopyMessageText(char* message, const char* data, size_t size)
         length = strnlen(data, size);
     else
         length = size;
-    if (length > kMessageTextSize - 2)
-        length = kMessageTextSize - 2;
+    if (length > kMessageLimit)
+        length = kMessageLimit;
     memcpy(message, data, length);
     message[length] = '\0';
 }

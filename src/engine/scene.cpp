@@ -137,7 +137,7 @@ void CStageScene::LoadMessage()
 {
     m_message[0] = '\0';
     HINSTANCE module = Module();
-    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(101), "MSGTEXT");
+    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(kMessageResourceName), kMessageResourceType);
     if (info == nullptr)
         return;
     HGLOBAL resource = LoadResource(module, info);

@@ -24,7 +24,6 @@ protected:
 };
 
 enum {
-    kMessageSize = kMessageTextSize, // greeting text: at most 255 characters and the NUL
     kStageNameSize = 35,
 };
 
@@ -96,7 +95,7 @@ public:
     const char* Name() const { return m_name; }
 
 private:
-    char m_message[kMessageSize];
+    char m_message[kMessageTextSize];
     char m_name[kStageNameSize];
     char* m_folder; // owned
 };

@@ -4,30 +4,28 @@
 #pragma once
 #include <windows.h>
 
+#include "base/mapped_file.h"
 #include "personalise/pe_image.h"
 
 class CExeImage : public CPeImage {
 public:
     CExeImage();
     ~CExeImage();
+    CExeImage(const CExeImage&) = delete;
+    CExeImage& operator=(const CExeImage&) = delete;
 
     // Opens, maps and reads the file. False when it cannot be opened or
     // mapped, is not a sound PE32 file with resources, or is not laid out
     // as the writer rebuilds it.
     bool Open(const char* path);
 
-    // Writes the new executable into the open file. False when there is no
-    // file or anything could not be written completely.
+    // Writes the new executable into output, which the caller opened and
+    // closes. False when nothing is open or anything could not be written
+    // completely. The file stays mapped until the image goes.
     bool Write(HANDLE output);
-    // Write, then release the tree, the view, the mapping and the file.
-    // The caller closes the output.
-    bool WriteAndClose(HANDLE output);
-
-    HANDLE file;
-    HANDLE mapping;
-    char* path;
 
 private:
-    bool MapFile();
     void Close();
+
+    CMappedFile m_file;
 };

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "base/le_bytes.h"
+#include "personalise/pe_checksum.h"
 
 const char kFillPattern[] = "PADDINGPADDINGXX";
 
@@ -73,6 +74,23 @@ bool PutResourceData(CByteSink* sink, const CPeImage* image)
     return ok;
 }
 
+// Takes the writer's bytes only to sum them: the first of its two passes.
+class CChecksumSink : public CByteSink {
+public:
+    explicit CChecksumSink(uint32_t checksumAt) : m_checksum(checksumAt) {}
+    bool Put(const void* bytes, uint32_t count) override
+    {
+        m_checksum.Add(static_cast<const uint8_t*>(bytes), count);
+        return true;
+    }
+    uint32_t Value() const { return m_checksum.Value(); }
+
+private:
+    CPeChecksum m_checksum;
+};
+
+bool PutExecutable(CPeImage* image, CByteSink* sink, uint32_t checksum);
+
 } // namespace
 
 uint32_t AlignUp(uint32_t value, uint32_t alignment)
@@ -97,6 +115,16 @@ bool WriteExecutable(CPeImage* image, CByteSink* sink)
 {
     if (sink == nullptr || image == nullptr || !image->HasWriterLayout())
         return false;
+    // The checksum field comes before the bytes it sums: one pass to sum the
+    // copy, then the copy itself with its true checksum.
+    CChecksumSink checksum(image->OptionalHeaderOffset() + kOptCheckSum);
+    return PutExecutable(image, &checksum, 0) && PutExecutable(image, sink, checksum.Value());
+}
+
+namespace {
+
+bool PutExecutable(CPeImage* image, CByteSink* sink, uint32_t checksum)
+{
     const uint8_t* view = image->view;
     uint64_t newDataTotal = image->root->SumRoundedSizes();
     uint64_t content = newDataTotal + image->directorySize;
@@ -120,13 +148,15 @@ bool WriteExecutable(CPeImage* image, CByteSink* sink)
 
     // 2: the optional header. The sizes always follow the section's new
     // length, whatever slack the old section had.
-    uint8_t optional[kOptionalHeaderSize];
-    memcpy(optional, view + image->OptionalHeaderOffset(), sizeof optional);
-    Write32(optional + kOptDataDirectories + 8 * kResourceDirectoryIndex + 4, static_cast<uint32_t>(content));
+    uint8_t optional[kLargestOptionalHeaderSize];
+    uint32_t optionalSize = image->OptionalHeaderSize();
+    memcpy(optional, view + image->OptionalHeaderOffset(), optionalSize);
+    Write32(optional + image->DirectoryEntryAt(kResourceDirectoryIndex) + 4, static_cast<uint32_t>(content));
     Write32(optional + kOptSizeOfImage, static_cast<uint32_t>(sizeOfImage));
     Write32(optional + kOptSizeOfInitializedData, Read32(optional + kOptSizeOfInitializedData) +
                                                       static_cast<uint32_t>(image->sectionGrowth));
-    ok = ok && sink->Put(optional, sizeof optional);
+    Write32(optional + kOptCheckSum, checksum);
+    ok = ok && sink->Put(optional, optionalSize);
 
     // 3: the section table.
     uint32_t sections = image->SectionCount();
@@ -157,3 +187,5 @@ bool WriteExecutable(CPeImage* image, CByteSink* sink)
     ok = ok && PutResourceData(sink, image);
     return ok && PutFill(sink, pad);
 }
+
+} // namespace

@@ -23,7 +23,8 @@ uint32_t AlignUp(uint32_t value, uint32_t alignment);
 
 // Writes the image with its current resource data. The resource section's
 // sizes (raw and virtual), the resource directory size, SizeOfImage and
-// SizeOfInitializedData are set from the section's new length. Stores
+// SizeOfInitializedData are set from the section's new length, and the
+// checksum is that of the new file. Stores
 // dataGrowth and sectionGrowth in the image. False when there is no sink,
 // when the image is not laid out as the writer rebuilds it, when the new
 // image would not fit its 32-bit sizes, or when the sink failed.

@@ -1,6 +1,6 @@
 #include "personalise/message_dialog.h"
 
-#include <stdlib.h>
+#include <string.h>
 
 #include "base/gdi_scope.h"
 
@@ -8,15 +8,15 @@ namespace {
 
 class CMessageDialog {
 public:
-    CMessageDialog() : m_text(nullptr) {}
+    explicit CMessageDialog(char* text) : m_text(text) {}
 
     static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-    char* m_text;   // handed to the caller of AskMessage
 
 private:
     INT_PTR OnInitDialog(HWND dialog);
     INT_PTR OnCommand(HWND dialog, WORD command);
+
+    char* m_text;   // the caller's buffer of kMessageTextSize bytes
 };
 
 INT_PTR CALLBACK CMessageDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -36,7 +36,7 @@ INT_PTR CALLBACK CMessageDialog::Procedure(HWND dialog, UINT message, WPARAM wPa
 INT_PTR CMessageDialog::OnInitDialog(HWND dialog)
 {
     HWND edit = GetDlgItem(dialog, kMessageEdit);
-    SendMessageA(edit, EM_LIMITTEXT, kMessageSize - 1, 0);
+    SendMessageA(edit, EM_LIMITTEXT, kMessageLimit, 0);
     SetFocus(edit);
     CenterOverOwner(dialog);
     // The focus is set here, not by the dialog manager.
@@ -46,9 +46,7 @@ INT_PTR CMessageDialog::OnInitDialog(HWND dialog)
 INT_PTR CMessageDialog::OnCommand(HWND dialog, WORD command)
 {
     if (command == IDOK) {
-        m_text = static_cast<char*>(calloc(kMessageSize, 1));
-        if (m_text != nullptr)
-            GetDlgItemTextA(dialog, kMessageEdit, m_text, kMessageSize);
+        GetDlgItemTextA(dialog, kMessageEdit, m_text, kMessageTextSize);
         EndDialog(dialog, IDOK);
     } else if (command == IDCANCEL) {
         EndDialog(dialog, IDCANCEL);
@@ -58,12 +56,12 @@ INT_PTR CMessageDialog::OnCommand(HWND dialog, WORD command)
 
 } // namespace
 
-char* AskMessage(HINSTANCE module, HWND owner)
+bool AskMessage(HINSTANCE module, HWND owner, char* message)
 {
-    CMessageDialog dialog;
-    DialogBoxParamA(module, MAKEINTRESOURCEA(kMessageDialog), owner, CMessageDialog::Procedure,
-                    reinterpret_cast<LPARAM>(&dialog));
-    return dialog.m_text;
+    memset(message, 0, kMessageTextSize);
+    CMessageDialog dialog(message);
+    return DialogBoxParamA(module, MAKEINTRESOURCEA(kMessageDialog), owner, CMessageDialog::Procedure,
+                           reinterpret_cast<LPARAM>(&dialog)) == IDOK;
 }
 
 void CenterOverOwner(HWND dialog)

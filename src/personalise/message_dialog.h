@@ -2,17 +2,17 @@
 #pragma once
 #include <windows.h>
 
-#include "personalise/message_resource.h"
+#include "engine/message_text.h"
 
 enum {
     kMessageDialog = 109,
     kMessageEdit = 101,
-    kMessageSize = kMessageLimit + 1,   // bytes of the message buffer, NUL included
 };
 
-// Runs dialog 109 modally. Returns the typed text in a 256-byte buffer from
-// the C heap (the caller frees it), or null when the dialog was cancelled.
-char* AskMessage(HINSTANCE module, HWND owner);
+// Runs dialog 109 modally. Puts the typed text into message
+// (kMessageTextSize bytes, cleared first) and returns true, or returns false
+// when the dialog was cancelled.
+bool AskMessage(HINSTANCE module, HWND owner, char* message);
 
 // Centres a dialog over its owner window, or over the screen without one.
 void CenterOverOwner(HWND dialog);

@@ -7,6 +7,9 @@
 
 #include "base/le_bytes.h"
 
+const PeFormat kPe32 = {0x10B, 224, 92, 96};
+const PeFormat kPe32Plus = {0x20B, 240, 108, 112};
+
 namespace {
 
 // By position; an empty item before the item that shares its position, so
@@ -30,7 +33,7 @@ bool IsPowerOfTwo(uint32_t value)
 
 CPeImage::CPeImage()
     : view(nullptr), viewSize(0), sectionGrowth(0), dataGrowth(0), storedDataTotal(0), directorySize(0),
-      root(nullptr), ntOffset(0), numberOfSections(0), resourceOffset(0), resourceRva(0), resourceExtent(0),
+      root(nullptr), format(&kPe32), ntOffset(0), numberOfSections(0), resourceOffset(0), resourceRva(0), resourceExtent(0),
       resourceSection(-1)
 {
 }
@@ -56,14 +59,22 @@ bool CPeImage::ParseHeaders()
     if (viewSize < 64 || view[0] != 'M' || view[1] != 'Z')
         return false;
     ntOffset = Read32(view + 60);
-    if (static_cast<uint64_t>(ntOffset) + 24 + kOptionalHeaderSize > viewSize)
+    if (static_cast<uint64_t>(ntOffset) + 24 + 2 > viewSize)
         return false;
     const uint8_t* nt = view + ntOffset;
     if (memcmp(nt, "PE\0\0", 4) != 0)
         return false;
-    // Only the PE32 optional header with its 16 data directories is known.
-    if (Read16(nt + 20) != kOptionalHeaderSize || Read16(nt + 24) != 0x10B)
+    // A magic that disagrees with the header's size is damage, not a format.
+    uint16_t optionalSize = Read16(nt + 20);
+    uint16_t magic = Read16(nt + 24);
+    const PeFormat* const formats[] = {&kPe32, &kPe32Plus};
+    const PeFormat* known = nullptr;
+    for (const PeFormat* candidate : formats)
+        if (candidate->magic == magic && candidate->optionalHeaderSize == optionalSize)
+            known = candidate;
+    if (known == nullptr || static_cast<uint64_t>(ntOffset) + 24 + optionalSize > viewSize)
         return false;
+    format = known;
     // The alignments every loader accepts: a file alignment from 512 to 64 KB
     // (larger ones would blow a copy up to gigabytes), a section alignment
     // no smaller.
@@ -92,6 +103,7 @@ bool CPeImage::Parse(const uint8_t* bytes, uint32_t size)
     directorySize = 0;
     numberOfSections = 0;
     resourceSection = -1;
+    format = &kPe32;
     if (bytes == nullptr || !ParseHeaders())
         return false;
 
@@ -100,7 +112,7 @@ bool CPeImage::Parse(const uint8_t* bytes, uint32_t size)
         return false;
     resourceSection = SectionForDirectory(kResourceDirectoryIndex);
     PeSection section = Section(resourceSection);
-    resourceRva = OptionalField(kOptDataDirectories + 8 * kResourceDirectoryIndex);
+    resourceRva = OptionalField(DirectoryEntryAt(kResourceDirectoryIndex));
     resourceOffset = static_cast<uint32_t>(directory - view);
     uint64_t sectionEnd = static_cast<uint64_t>(section.PointerToRawData) + section.SizeOfRawData;
     if (sectionEnd > viewSize)
@@ -148,9 +160,9 @@ PeSection CPeImage::Section(int index) const
 
 int CPeImage::SectionForDirectory(uint32_t index) const
 {
-    if (numberOfSections == 0 || index >= OptionalField(kOptNumberOfRvaAndSizes) || index >= 16)
+    if (numberOfSections == 0 || index >= DirectoryCount() || index >= 16)
         return -1;
-    uint32_t rva = OptionalField(kOptDataDirectories + 8 * index);
+    uint32_t rva = OptionalField(DirectoryEntryAt(index));
     for (uint32_t i = 0; i < numberOfSections; ++i) {
         PeSection section = Section(static_cast<int>(i));
         if (section.VirtualAddress <= rva &&
@@ -166,7 +178,7 @@ const uint8_t* CPeImage::DirectoryPointer(uint32_t index) const
     if (found < 0)
         return nullptr;
     PeSection section = Section(found);
-    uint32_t rva = OptionalField(kOptDataDirectories + 8 * index);
+    uint32_t rva = OptionalField(DirectoryEntryAt(index));
     uint64_t position = static_cast<uint64_t>(section.PointerToRawData) + (rva - section.VirtualAddress);
     if (position >= viewSize)
         return nullptr;

@@ -1,4 +1,4 @@
-// A PE32 executable over a byte view: its headers, its section table and its
+// A PE32 or PE32+ executable over a byte view: its headers, its section table and its
 // resource tree, with lookups and replacement of resource data. Every field
 // it reads is checked against the view first, so a damaged file is refused
 // rather than read out of bounds. The program's CExeImage adds the file
@@ -16,18 +16,30 @@ struct PeSection {
     uint32_t PointerToRawData;
 };
 
+// The two optional headers: the 32-bit program's PE32 and the 64-bit one's
+// PE32+. Each is known by its magic and its size together, with all 16 data
+// directories; PE32+ has no BaseOfData and 8-byte image base, stack and heap
+// fields, which moves the directories back by 16 bytes.
+struct PeFormat {
+    uint16_t magic;
+    uint16_t optionalHeaderSize;
+    uint32_t numberOfRvaAndSizesAt;
+    uint32_t dataDirectoriesAt;
+};
+extern const PeFormat kPe32;
+extern const PeFormat kPe32Plus;
+
 enum : uint32_t {
-    kOptionalHeaderSize = 224,
+    kLargestOptionalHeaderSize = 240,
     kSectionHeaderSize = 40,
     kResourceDirectoryIndex = 2,
-    // Field offsets in the optional header.
+    // Field offsets in the optional header, the same in both formats.
+    kOptMagic = 0,
     kOptSizeOfInitializedData = 8,
     kOptSectionAlignment = 32,
     kOptFileAlignment = 36,
     kOptSizeOfImage = 56,
     kOptCheckSum = 64,
-    kOptNumberOfRvaAndSizes = 92,
-    kOptDataDirectories = 96,
     kSmallestFileAlignment = 512,
     kLargestFileAlignment = 65536,
     // Field offsets in a section header.
@@ -43,7 +55,7 @@ public:
     ~CPeImage();
 
     // Reads the headers and the resource tree of the bytes, which must stay
-    // valid while the image uses them. False for anything but a PE32 file
+    // valid while the image uses them. False for anything but a PE32 or PE32+ file
     // with a file alignment of 512 to 65536 bytes, a section alignment no
     // smaller, and a sound resource directory.
     bool Parse(const uint8_t* bytes, uint32_t size);
@@ -70,8 +82,14 @@ public:
     const char* PlacementFault() const;
 
     uint32_t OptionalHeaderOffset() const { return ntOffset + 24; }
-    uint32_t SectionTableOffset() const { return ntOffset + 24 + kOptionalHeaderSize; }
+    uint32_t OptionalHeaderSize() const { return format->optionalHeaderSize; }
+    uint32_t SectionTableOffset() const { return OptionalHeaderOffset() + OptionalHeaderSize(); }
     uint32_t OptionalField(uint32_t at) const;
+    // Position in the optional header of data directory index's address; its
+    // size follows 4 bytes on.
+    uint32_t DirectoryEntryAt(uint32_t index) const { return format->dataDirectoriesAt + 8 * index; }
+    uint32_t DirectoryCount() const { return OptionalField(format->numberOfRvaAndSizesAt); }
+    bool IsPe32Plus() const { return format == &kPe32Plus; }
     uint32_t SectionCount() const { return numberOfSections; }
     // File position of the resource directory, and its relative address.
     uint32_t ResourceOffset() const { return resourceOffset; }
@@ -93,6 +111,7 @@ private:
     bool NamesAfter(uint32_t tableBytes) const;
     bool DataPacked() const;
 
+    const PeFormat* format;     // never null; PE32 until the headers are read
     uint32_t ntOffset;
     uint32_t numberOfSections;
     uint32_t resourceOffset;

@@ -36,8 +36,8 @@ void UpperCaseAscii(char* text);
 // command, when it would not fit in capacity bytes.
 bool ComposeCopyCommand(char* command, int capacity, const char* tempPath, const char* ownPath);
 
-// Writes the image into path (created or truncated) and releases the image.
-// A failed or short write removes the file and returns false.
+// Writes the image into path (created or truncated). A failed or short
+// write removes the file and returns false.
 bool WriteImageToFile(CExeImage* image, const char* path);
 
 // Writes the image as a new file at path: first into a sibling file that is
@@ -54,7 +54,19 @@ enum ReplacementOutcome {
 // Writes the image to a new temporary file and composes the command line of
 // the copy step that moves it over ownPath. The file must then read back as
 // a whole Festling program, and the folder of ownPath must have room for it;
-// otherwise it is removed. command holds kCopyCommandSize bytes.
+// otherwise it is removed. command holds kStartedCommandSize bytes.
 ReplacementOutcome PrepareReplacement(CExeImage* image, const char* ownPath, char* command);
 
-enum { kCopyCommandSize = 520 };
+enum SaveOutcome {
+    kSaveWritten,           // the copy is at the chosen name
+    kSaveReplacementReady,  // as kReplacementReady
+    kSaveFailed,            // no copy was written; the user is told
+    kSaveNoTempName,        // as kReplacementNoTempName
+};
+
+// What the command does once it has a message and a file name: puts the
+// message into the image as the greeting message, upper-cases both paths in
+// place and writes the copy at chosenPath, or, when that names the running
+// program (ownPath), prepares its replacement (command, kStartedCommandSize
+// bytes). Nothing is written when the message could not be put in.
+SaveOutcome SaveMessageCopy(CExeImage* image, const char* message, char* chosenPath, char* ownPath, char* command);

@@ -7,17 +7,9 @@
 #include <windows.h>
 #include <stdint.h>
 
-class CPeImage;
-
-// True when the parsed image carries every resource the show needs (the
-// pictures, the palette, the message, the link code and the two dialogs)
-// and the pictures and the palette decode.
-bool CarriesShowResources(const CPeImage& image);
-
-// True when size bytes are a PE32 file with a sound resource directory
-// (every table and every data item inside the resource section, and the
-// section mapped whole when the file runs) that carries the show's resources.
-bool IsProgramImage(const uint8_t* bytes, uint32_t size);
+// The check of the bytes themselves (CarriesShowResources, IsProgramImage)
+// is portable, shared with festling-card.
+#include "personalise/show_resources.h"
 
 enum ProgramFileCheck {
     kProgramFile,     // a Festling program

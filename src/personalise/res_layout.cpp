@@ -5,6 +5,7 @@
 
 #include "base/le_bytes.h"
 #include "personalise/exe_writer.h"
+#include "personalise/pe_checksum.h"
 #include "personalise/pe_image.h"
 
 namespace {
@@ -147,21 +148,6 @@ private:
     uint32_t m_nextName = 0;
 };
 
-// The image checksum: 16-bit words summed with their carries folded back,
-// the checksum field itself counted as zero, plus the file length.
-uint32_t ImageChecksum(const uint8_t* bytes, uint32_t size, uint32_t checksumAt)
-{
-    uint32_t sum = 0;
-    for (uint32_t at = 0; at < size; at += 2) {
-        uint32_t word = bytes[at] | (at + 1 < size ? bytes[at + 1] << 8 : 0);
-        if (at == checksumAt || at == checksumAt + 2)
-            word = 0;
-        sum += word;
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    }
-    return ((sum & 0xFFFF) + (sum >> 16)) + size;
-}
-
 } // namespace
 
 bool LayOutResources(const uint8_t* input, uint32_t size, uint8_t** output, uint32_t* outputSize,
@@ -171,7 +157,7 @@ bool LayOutResources(const uint8_t* input, uint32_t size, uint8_t** output, uint
     *outputSize = 0;
     CPeImage image;
     if (!image.Parse(input, size)) {
-        *error = "not a PE32 file with a sound resource directory";
+        *error = "not a PE32 or PE32+ file with a sound resource directory";
         return false;
     }
     const char* misplaced = image.PlacementFault();
@@ -246,15 +232,13 @@ bool LayOutResources(const uint8_t* input, uint32_t size, uint8_t** output, uint
     uint8_t* sectionHeader = bytes + resources.headerOffset;
     Write32(sectionHeader + kSecVirtualSize, static_cast<uint32_t>(content));
     Write32(sectionHeader + kSecSizeOfRawData, rawSize);
-    Write32(optional + kOptDataDirectories + 8 * kResourceDirectoryIndex + 4, static_cast<uint32_t>(content));
+    Write32(optional + image.DirectoryEntryAt(kResourceDirectoryIndex) + 4, static_cast<uint32_t>(content));
     Write32(optional + kOptSizeOfImage,
             resources.VirtualAddress + AlignUp(static_cast<uint32_t>(content), sectionAlignment));
     Write32(optional + kOptSizeOfInitializedData,
             Read32(optional + kOptSizeOfInitializedData) + rawSize - resources.SizeOfRawData);
-    // A checksum the linker set stays true; none stays none.
-    if (Read32(optional + kOptCheckSum) != 0)
-        Write32(optional + kOptCheckSum,
-                ImageChecksum(bytes, newSize, image.OptionalHeaderOffset() + kOptCheckSum));
+    // The program carries a true checksum, as every copy the writer makes.
+    Write32(optional + kOptCheckSum, ImageChecksum(bytes, newSize, image.OptionalHeaderOffset() + kOptCheckSum));
 
     // The writer must reproduce the result byte for byte.
     CPeImage check;

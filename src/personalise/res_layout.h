@@ -1,10 +1,10 @@
-// Puts the resource section of a linked PE32 image into the layout the
+// Puts the resource section of a linked PE32 or PE32+ image into the layout the
 // executable writer rebuilds: the section last in file and image and starting
 // with the directory; the tables level by level, then the data entries, then
 // the name strings; then the data in the order of their positions, each item
 // padded to 8 bytes with the fill pattern, and the fill pattern up to the file
-// alignment. Section sizes, the resource directory size and the image size
-// follow. Used by the build step that finishes festling.exe.
+// alignment. Section sizes, the resource directory size, the image size
+// and the checksum follow. Used by the build step that finishes festling.exe.
 #pragma once
 #include <stdint.h>
 

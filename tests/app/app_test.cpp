@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/foreground_watch.h"
 #include "app/main_window.h"
 #include "engine/engine.h"
 
@@ -101,20 +102,21 @@ TEST(MainWindow, ForegroundCheckRefreshesOnANewOrMovedForeignWindowOnly)
                                       nullptr, module, nullptr);
     ASSERT_NE(mainWindow, nullptr);
 
+    CForegroundWatch watch;
     HWND foreign = MakeTopLevel(nullptr, 300);
     ASSERT_EQ(GetForegroundWindow(), foreign);
-    EXPECT_TRUE(ForegroundNeedsRefresh(mainWindow)) << "a new foreground window";
-    EXPECT_FALSE(ForegroundNeedsRefresh(mainWindow)) << "nothing changed";
+    EXPECT_TRUE(watch.NeedsRefresh(mainWindow)) << "a new foreground window";
+    EXPECT_FALSE(watch.NeedsRefresh(mainWindow)) << "nothing changed";
     SetWindowPos(foreign, nullptr, 301, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_TRUE(ForegroundNeedsRefresh(mainWindow)) << "moved by one pixel";
-    EXPECT_FALSE(ForegroundNeedsRefresh(mainWindow)) << "not moved again";
+    EXPECT_TRUE(watch.NeedsRefresh(mainWindow)) << "moved by one pixel";
+    EXPECT_FALSE(watch.NeedsRefresh(mainWindow)) << "not moved again";
 
     // A window of the program's own (owned by the main window) only moves.
     HWND own = MakeTopLevel(mainWindow, 500);
     ASSERT_EQ(GetForegroundWindow(), own);
-    EXPECT_TRUE(ForegroundNeedsRefresh(mainWindow)) << "a change of foreground window always refreshes";
+    EXPECT_TRUE(watch.NeedsRefresh(mainWindow)) << "a change of foreground window always refreshes";
     SetWindowPos(own, nullptr, 520, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_FALSE(ForegroundNeedsRefresh(mainWindow));
+    EXPECT_FALSE(watch.NeedsRefresh(mainWindow));
 
     DestroyWindow(own);
     DestroyWindow(foreign);
@@ -129,26 +131,27 @@ TEST(MainWindow, AddSceneMessageAddsOneSceneWhateverItsStartMode)
     RegisterMainClass(module);
     char commandLine[] = "";
     CApp* app = new CApp(module, commandLine);
-    ASSERT_NE(app->m_hwnd, nullptr);
-    ASSERT_NE(app->m_engine, nullptr);
-    EXPECT_EQ(app->m_engine->SceneCount(), 1);
-    int spritesPerScene = app->m_engine->SpriteCount();
+    ASSERT_NE(app->Window(), nullptr);
+    ASSERT_NE(app->Engine(), nullptr);
+    EXPECT_EQ(app->Engine()->SceneCount(), 1);
+    int spritesPerScene = app->Engine()->SpriteCount();
     EXPECT_EQ(spritesPerScene, 11);
 
     static const char text[] = "/s sled";
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
     memcpy(GlobalLock(block), text, sizeof text);
     GlobalUnlock(block);
-    SendMessageA(app->m_hwnd, WM_USER, 0, reinterpret_cast<LPARAM>(block));
-    EXPECT_EQ(app->m_engine->SceneCount(), 2);
-    EXPECT_EQ(app->m_engine->SpriteCount(), 2 * spritesPerScene) << "the new scene's sprites come after the first's";
+    SendMessageA(app->Window(), WM_USER, 0, reinterpret_cast<LPARAM>(block));
+    EXPECT_EQ(app->Engine()->SceneCount(), 2);
+    EXPECT_EQ(app->Engine()->SpriteCount(), 2 * spritesPerScene) << "the new scene's sprites come after the first's";
 
     // A foreign message without a usable block changes nothing.
-    SendMessageA(app->m_hwnd, WM_USER, 0, 0);
-    EXPECT_EQ(app->m_engine->SceneCount(), 2);
+    SendMessageA(app->Window(), WM_USER, 0, 0);
+    EXPECT_EQ(app->Engine()->SceneCount(), 2);
 
-    DestroyWindow(app->m_hwnd);
-    EXPECT_EQ(app->m_hwnd, nullptr) << "the application object hears of its window's end";
+    HWND window = app->Window();
+    DestroyWindow(window);
+    EXPECT_EQ(app->Window(), nullptr) << "the application object hears of its window's end";
     delete app;
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
@@ -160,22 +163,38 @@ TEST(MainWindow, AddSceneMessagesStopAtFourRunningScenes)
     RegisterMainClass(module);
     char commandLine[] = "";
     CApp* app = new CApp(module, commandLine);
-    ASSERT_NE(app->m_engine, nullptr);
-    int spritesPerScene = app->m_engine->SpriteCount();
+    ASSERT_NE(app->Engine(), nullptr);
+    int spritesPerScene = app->Engine()->SpriteCount();
     // A flood of requests from another program.
     for (int i = 0; i < 12; ++i) {
         static const char text[] = "sled";
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
         memcpy(GlobalLock(block), text, sizeof text);
         GlobalUnlock(block);
-        SendMessageA(app->m_hwnd, WM_USER, 0, reinterpret_cast<LPARAM>(block));
+        SendMessageA(app->Window(), WM_USER, 0, reinterpret_cast<LPARAM>(block));
         EXPECT_EQ(GlobalFlags(block), UINT(GMEM_INVALID_HANDLE)) << "an ignored request's block is freed too";
     }
-    EXPECT_EQ(app->m_engine->SceneCount(), 4);
-    EXPECT_EQ(app->m_engine->SpriteCount(), 4 * spritesPerScene);
+    EXPECT_EQ(app->Engine()->SceneCount(), 4);
+    EXPECT_EQ(app->Engine()->SpriteCount(), 4 * spritesPerScene);
 
-    DestroyWindow(app->m_hwnd);
+    DestroyWindow(app->Window());
     delete app;
     MSG msg;
     EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST(MainWindow, PausingTheShowForTheCardStopsTheFrameTimer)
+{
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    RegisterMainClass(module);
+    char commandLine[] = "";
+    CApp* app = new CApp(module, commandLine);
+    ASSERT_NE(app->Window(), nullptr);
+    app->PauseShow();
+    EXPECT_FALSE(KillTimer(app->Window(), kFrameTimerId)) << "no frame timer runs any more";
+    DestroyWindow(app->Window());
+    delete app;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
 }

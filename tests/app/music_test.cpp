@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/main_window.h"
+#include "app/music.h"
 
 #include <gtest/gtest.h>
 #include <mmsystem.h>
@@ -59,9 +60,20 @@ void Pump()
     }
 }
 
-void Notify(CApp* app)
+std::string TunePath(const CApp* app)
 {
-    PostMessageA(app->m_hwnd, kMciNotify, MCI_NOTIFY_SUCCESSFUL, app->m_musicDevice);
+    return app->Music()->TunePath();
+}
+
+uint32_t Device(const CApp* app)
+{
+    return app->Music()->Device();
+}
+
+// A notice as the sequencer posts it to the main window, delivered.
+void Notify(CApp* app, WPARAM flags, uint32_t device)
+{
+    PostMessageA(app->Window(), MM_MCINOTIFY, flags, device);
     Pump();
 }
 
@@ -88,62 +100,88 @@ bool Exists(const std::string& path)
 TEST(Music, TheTuneIsWrittenToAUniqueTemporaryFileAndItsEndDeletesIt)
 {
     CApp* app = NewApp();
-    ASSERT_NE(app->m_hwnd, nullptr);
-    std::string path = app->m_musicPath;
+    ASSERT_NE(app->Window(), nullptr);
+    std::string path = TunePath(app);
     ASSERT_FALSE(path.empty()) << "the constructor starts the default tune";
     EXPECT_EQ(FileBytes(path), kDefaultTune);
     char directory[MAX_PATH];
     GetTempPathA(MAX_PATH, directory);
     EXPECT_EQ(path.substr(0, path.find_last_of('\\') + 1), std::string(directory));
+    uint32_t device = Device(app);
+    ASSERT_NE(device, static_cast<uint32_t>(kNoDevice)) << "the sequencer plays the tune";
 
-    Notify(app);
+    // Notices that are not the open device's end change nothing.
+    Notify(app, MCI_NOTIFY_SUCCESSFUL, device + 1);
+    Notify(app, MCI_NOTIFY_ABORTED, device);
+    Notify(app, MCI_NOTIFY_SUPERSEDED, device);
+    EXPECT_EQ(TunePath(app), path);
+    EXPECT_TRUE(Exists(path));
+    EXPECT_EQ(Device(app), device);
+
+    Notify(app, MCI_NOTIFY_SUCCESSFUL, device);
     EXPECT_FALSE(Exists(path));
-    EXPECT_STREQ(app->m_musicPath, "");
-    EXPECT_EQ(app->m_musicDevice, static_cast<uint32_t>(kNoDevice));
-    EXPECT_EQ(app->m_staleNotifies, 0);
+    EXPECT_EQ(TunePath(app), "");
+    EXPECT_EQ(Device(app), static_cast<uint32_t>(kNoDevice));
 
-    // More notifications with no tune change nothing; nothing starts again.
-    Notify(app);
-    EXPECT_STREQ(app->m_musicPath, "");
-    EXPECT_EQ(app->m_staleNotifies, 0);
+    // More notices with no tune change nothing; nothing starts again.
+    Notify(app, MCI_NOTIFY_SUCCESSFUL, device);
+    EXPECT_EQ(TunePath(app), "");
     delete app;
     Pump();
 }
 
-TEST(Music, ASecondTuneCountsTheFirstTunesNotificationAsStale)
+TEST(Music, ASecondStartBeforeTheFirstStopsNoticeLeavesOnlyTheSecondTuneUntilItsOwnEnd)
 {
-    CApp* app = NewApp();
-    std::string first = app->m_musicPath;
-    ASSERT_FALSE(first.empty());
-    bool firstPlayed = app->m_musicDevice != kNoDevice;
-    app->StartMusic("OTHER");
-    std::string second = app->m_musicPath;
-    EXPECT_FALSE(Exists(first)) << "the first tune's file went with it";
-    EXPECT_NE(second, first);
-    EXPECT_EQ(FileBytes(second), kOtherTune);
-    // Closing a playing device makes it report its end; a tune that never
-    // played reports nothing and is not waited for.
-    EXPECT_EQ(app->m_staleNotifies, firstPlayed ? 1 : 0);
+    struct Case {
+        const char* name;
+        bool ownEndFirst; // the second tune ends before the first one's stop notice is delivered
+    } cases[] = {{"the first stop's notice, then the second tune's end", false},
+                 {"the second tune's end, then the first stop's notice", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CApp* app = NewApp();
+        std::string first = TunePath(app);
+        uint32_t firstDevice = Device(app);
+        ASSERT_FALSE(first.empty());
+        ASSERT_NE(firstDevice, static_cast<uint32_t>(kNoDevice));
+        // Stopping the first tune makes its device post a notice; the
+        // second may get the same device number.
+        app->StartMusic("OTHER");
+        std::string second = TunePath(app);
+        uint32_t secondDevice = Device(app);
+        EXPECT_FALSE(Exists(first)) << "the first tune's file went with it";
+        EXPECT_NE(second, first);
+        EXPECT_EQ(FileBytes(second), kOtherTune);
+        ASSERT_NE(secondDevice, static_cast<uint32_t>(kNoDevice));
 
-    for (int i = 0; i < 200 && app->m_staleNotifies > 0; ++i) {
-        Sleep(10);
-        Pump(); // the first tune's end
+        if (c.ownEndFirst) {
+            // Handled at once, ahead of what the queue holds.
+            app->OnMusicNotify(MCI_NOTIFY_SUCCESSFUL, secondDevice);
+            EXPECT_FALSE(Exists(second)) << "the second tune's end deletes its file";
+            EXPECT_EQ(Device(app), static_cast<uint32_t>(kNoDevice)) << "and closes its device";
+            Pump();
+            Notify(app, MCI_NOTIFY_ABORTED, firstDevice);
+            EXPECT_EQ(TunePath(app), "");
+        } else {
+            Pump();
+            Notify(app, MCI_NOTIFY_ABORTED, firstDevice);
+            EXPECT_TRUE(Exists(second)) << "the second tune plays on";
+            EXPECT_EQ(Device(app), secondDevice);
+            Notify(app, MCI_NOTIFY_SUCCESSFUL, secondDevice);
+            EXPECT_FALSE(Exists(second));
+            EXPECT_EQ(Device(app), static_cast<uint32_t>(kNoDevice));
+        }
+        delete app;
+        Pump();
     }
-    EXPECT_EQ(app->m_staleNotifies, 0);
-    EXPECT_TRUE(Exists(second)) << "the second tune plays on";
-    Notify(app); // the second tune's end
-    EXPECT_FALSE(Exists(second));
-    EXPECT_STREQ(app->m_musicPath, "");
-    delete app;
-    Pump();
 }
 
 TEST(Music, AMissingTuneOrAnUnwritableTemporaryFolderLeavesNoTune)
 {
     CApp* app = NewApp();
-    std::string first = app->m_musicPath;
+    std::string first = TunePath(app);
     app->StartMusic("NO_SUCH_TUNE");
-    EXPECT_STREQ(app->m_musicPath, "");
+    EXPECT_EQ(TunePath(app), "");
     EXPECT_FALSE(Exists(first));
 
     char tmp[MAX_PATH] = "", temp[MAX_PATH] = "";
@@ -154,8 +192,8 @@ TEST(Music, AMissingTuneOrAnUnwritableTemporaryFolderLeavesNoTune)
     app->StartMusic(nullptr);
     SetEnvironmentVariableA("TMP", tmp[0] ? tmp : nullptr);
     SetEnvironmentVariableA("TEMP", temp[0] ? temp : nullptr);
-    EXPECT_STREQ(app->m_musicPath, "");
-    EXPECT_EQ(app->m_musicDevice, static_cast<uint32_t>(kNoDevice));
+    EXPECT_EQ(TunePath(app), "");
+    EXPECT_EQ(Device(app), static_cast<uint32_t>(kNoDevice));
     delete app;
     Pump();
 }
@@ -164,18 +202,18 @@ TEST(Music, TheProgramsEndStopsATuneAndDeletesItsFile)
 {
     struct Case {
         const char* name;
-        bool restarted; // a stale notification is still counted at the end
+        bool restarted; // the first tune's stop notice is still on its way at the end
     } cases[] = {{"one tune", false}, {"a second tune", true}};
     for (const Case& c : cases) {
         CApp* app = NewApp();
         if (c.restarted)
             app->StartMusic("OTHER");
-        std::string path = app->m_musicPath;
+        std::string path = TunePath(app);
         ASSERT_FALSE(path.empty()) << c.name;
         if (!c.restarted) {
             // The main window ends first, as when the card closes; the
             // application object goes once the message loop is over.
-            PostMessageA(app->m_hwnd, WM_CLOSE, 0, 0);
+            PostMessageA(app->Window(), WM_CLOSE, 0, 0);
             Pump();
         }
         // With a restart the first tune's notification is still on its way.

@@ -70,14 +70,14 @@ TEST(ReplacementSwitches, PathIsTakenWithoutSurroundingQuotes)
 
 TEST(ReplacementSwitches, DeleteCommandIsRefusedWhenItWouldNotFit)
 {
-    char command[kCommandSize];
+    char command[kStartedCommandSize];
     ASSERT_TRUE(ComposeDeleteCommand(command, sizeof command, "C:\\P.EXE", "C:\\T.TMP"));
     EXPECT_STREQ(command, "\"C:\\P.EXE\" -2 C:\\T.TMP");
 
     std::string ownPath = "C:\\T.TMP";
-    std::string fits(kCommandSize - 1 - 6 - ownPath.size(), 'x');
+    std::string fits(kStartedCommandSize - 1 - 6 - ownPath.size(), 'x');
     EXPECT_TRUE(ComposeDeleteCommand(command, sizeof command, fits.c_str(), ownPath.c_str()));
-    EXPECT_EQ(strlen(command), size_t(kCommandSize - 1));
+    EXPECT_EQ(strlen(command), size_t(kStartedCommandSize - 1));
     std::string tooLong = fits + "x";
     EXPECT_FALSE(ComposeDeleteCommand(command, sizeof command, tooLong.c_str(), ownPath.c_str()));
     EXPECT_STREQ(command, "");

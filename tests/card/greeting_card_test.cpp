@@ -103,6 +103,14 @@ HWND MakeOwner()
     return owner;
 }
 
+// The show the card opens over: counts how often it was asked to pause.
+class CPauseCounter : public CCardHost {
+public:
+    void PauseShow() override { ++pauses; }
+    int pauses = 0;
+};
+CPauseCounter g_show;
+
 // What a test does while its card is open; it runs inside the card's modal
 // loop. A card the script leaves open is closed after it, as a failure.
 void (*g_script)(HWND card);
@@ -147,8 +155,9 @@ int RunCard(HMODULE module, void (*script)(HWND card))
     g_scriptLeftCardOpen = false;
     g_cardReleased = false;
     g_script = script;
+    g_show.pauses = 0;
     SetTimer(nullptr, 0, 10, RunScript);
-    int result = ShowGreetingCard(module, owner, "sled", "downhill");
+    int result = ShowGreetingCard(module, owner, "sled", "downhill", &g_show);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&msg);
@@ -281,7 +290,7 @@ TEST(GreetingCard, OpensCentredAtThePictureSizeWithTheAnimationInTheBottomStrip)
     static RECT window, client, frame;
     static int playState;
     static COLORREF face, strip;
-    static bool ownerTimerGone;
+    static int pausesWhileOpen;
     int result = RunCard(modules.full, [](HWND card) {
         GetWindowRect(card, &window);
         GetClientRect(card, &client);
@@ -293,7 +302,7 @@ TEST(GreetingCard, OpensCentredAtThePictureSizeWithTheAnimationInTheBottomStrip)
         face = GetPixel(dc, 5, 5);
         strip = GetPixel(dc, 300, 330);
         ReleaseDC(card, dc);
-        ownerTimerGone = !KillTimer(Card()->ownerWindow, 1);
+        pausesWhileOpen = g_show.pauses;
         SendMessageA(card, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(result, 1);
@@ -308,7 +317,7 @@ TEST(GreetingCard, OpensCentredAtThePictureSizeWithTheAnimationInTheBottomStrip)
     EXPECT_EQ(playState, kPlayStatePlaying);
     EXPECT_EQ(face, FixtureColour(kYellow)) << "the card picture";
     EXPECT_EQ(strip, FixtureColour(kBlue)) << "the animation";
-    EXPECT_TRUE(ownerTimerGone) << "the owner's frame timer was stopped";
+    EXPECT_EQ(pausesWhileOpen, 1) << "the show was asked once to pause";
     EXPECT_TRUE(CardStateIsEmpty());
 }
 
@@ -396,12 +405,13 @@ TEST(GreetingCard, ASecondCardIsRefusedAndLeavesTheOpenOneAlone)
     static HWND ownerAfter, windowAfter, cardWindow;
     RunCard(modules.full, [](HWND card) {
         cardWindow = card;
-        second = ShowGreetingCard(GetModuleHandleA(nullptr), GetDesktopWindow(), "other", "other");
+        second = ShowGreetingCard(GetModuleHandleA(nullptr), GetDesktopWindow(), "other", "other", &g_show);
         ownerAfter = Card()->ownerWindow;
         windowAfter = Card()->window;
         SendMessageA(card, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(second, 0);
+    EXPECT_EQ(g_show.pauses, 1) << "the refused card asked for no pause";
     EXPECT_EQ(ownerAfter, MakeOwner());
     EXPECT_EQ(windowAfter, cardWindow);
     EXPECT_EQ(g_ownerCloses, 1);

@@ -8,7 +8,7 @@ import re
 import subprocess
 import unittest
 
-from festling_e2e import EXE, SCREEN_H, SCREEN_W, Session, main, pattern_pixel, wait_until, win_path, wine_env
+from festling_e2e import EXE, SCREEN_H, SCREEN_W, Session, main, pattern_pixel, wait_until, win_path, WINE, wine_env
 
 BROWSER_KEY = r"HKCR\http\shell\open\command"
 
@@ -21,7 +21,7 @@ def site_config():
 
 
 def reg(*args):
-    return subprocess.run(["wine", "reg"] + list(args), env=wine_env(), capture_output=True,
+    return subprocess.run([WINE, "reg"] + list(args), env=wine_env(), capture_output=True,
                           stdin=subprocess.DEVNULL, timeout=60)
 
 

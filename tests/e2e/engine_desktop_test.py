@@ -8,7 +8,7 @@ import subprocess
 import unittest
 
 from festling_e2e import (ARTIFACTS, DISPLAY, PROBE, Session, main, pattern_pixel, wait_until, win_path,
-                          wine_env)
+                          WINE, wine_env)
 
 ENGINE_TESTS = os.path.join(os.path.dirname(PROBE), "engine_tests.exe")
 
@@ -40,7 +40,7 @@ def run_over_desktop(test, show, presentation, compositor=False):
                    FESTLING_ARTIFACTS=win_path(ARTIFACTS))
         if compositor:
             env.update(FESTLING_COMPOSITOR="1")
-        out = subprocess.run(["wine", ENGINE_TESTS, "--gtest_filter=OverDesktop.*"], env=env,
+        out = subprocess.run([WINE, ENGINE_TESTS, "--gtest_filter=OverDesktop.*"], env=env,
                              stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
         report = out.stdout.decode(errors="replace") + out.stderr.decode(errors="replace")
         print(report)

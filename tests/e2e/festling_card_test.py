@@ -6,18 +6,20 @@ pefile, and a failed command leaves every file as it was and nothing new. One
 scenario starts a copy made by festling-card and finds its message on the drift."""
 import hashlib
 import os
+import re
 import resource
 import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 
 import pefile
 
 import personalise_test
-from festling_e2e import EXE, PROBE, Session, main, wine_env
+from festling_e2e import EDITION, EXE, PROBE, Session, main, WINE, wine_env
 
 NATIVE = os.path.join(os.environ.get("HOST_TOOLS_DIR", ""), "festling_card", "festling-card")
 WINDOWS = os.path.join(os.path.dirname(EXE), "festling-card.exe")
@@ -98,16 +100,32 @@ def patched(data, offset, value):
     return bytes(data)
 
 
-def message_entry_offset(path):
-    """File offset of the data entry of MSGTEXT 101, found by pefile."""
+def resource_place(path, kind, name):
+    """(file offset of the data entry, file offset of the data, size) of a
+    resource's first language, found by pefile."""
     pe = pefile.PE(path)
     try:
-        for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-            if str(kind.name) == "MSGTEXT":
-                return kind.directory.entries[0].directory.entries[0].data.struct.get_file_offset()
+        key = lambda entry: str(entry.name) if entry.name is not None else entry.id
+        for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            if key(entry) == kind:
+                for named in entry.directory.entries:
+                    if key(named) == name:
+                        data = named.directory.entries[0].data.struct
+                        return data.get_file_offset(), pe.get_offset_from_rva(data.OffsetToData), data.Size
     finally:
         pe.close()
-    raise AssertionError("no MSGTEXT in the program")
+    raise AssertionError("no %s %s in the program" % (kind, name))
+
+
+def message_entry_offset(path):
+    """File offset of the data entry of MSGTEXT 101, found by pefile."""
+    return resource_place(path, "MSGTEXT", 101)[0]
+
+
+def flipped(data, offset):
+    data = bytearray(data)
+    data[offset] ^= 0x10
+    return bytes(data)
 
 
 PROGRAM_FIXTURES = {}
@@ -129,6 +147,15 @@ def program_fixtures():
         PROGRAM_FIXTURES["nomessage.exe"] = program.replace(name, "MSGTEXX".encode("utf-16-le"))
         # Bytes after the resource section, which the writer would drop.
         PROGRAM_FIXTURES["appended.exe"] = program + b"trailing bytes"
+        # Damage that the program's own start-up check refuses: one bit of a
+        # picture's compressed pixels, a palette cut short, the link code gone.
+        _, picture, size = resource_place(EXE, "FIG", 300)
+        PROGRAM_FIXTURES["badpicture.exe"] = flipped(program, picture + size // 2)
+        palette_entry = resource_place(EXE, "DIB", "IDB_PAL")[0]
+        PROGRAM_FIXTURES["badpalette.exe"] = patched(program, palette_entry + 4, 60)
+        config = "CONFIG".encode("utf-16-le")
+        assert program.count(config) == 1
+        PROGRAM_FIXTURES["nolink.exe"] = program.replace(config, "CONFIX".encode("utf-16-le"))
         with open(PROBE, "rb") as f:
             PROGRAM_FIXTURES["probe.exe"] = f.read()
     return PROGRAM_FIXTURES
@@ -151,6 +178,29 @@ def make_fixtures(folder):
     os.mkdir(os.path.join(folder, "afolder"))
     put("greeting.txt", "\ufeffFr\u00f6hliche Weihnachten \u2013 \u201cProst\u201d!\r\nund \u20ac 5\n")
     put("latin1.txt", b"caf\xe9 au lait\n")
+    put("greeting16.txt", "Frohes Fest\n".encode("utf-16"))
+    put("list16.csv", "name,file\nAnna,anna\n".encode("utf-16"))
+    put("list16le.csv", "name,file\nAnna,anna\n".encode("utf-16-le"))
+    put("latin1.csv", "name,file\nAnna,anna\nRen\u00e9,rene\n".encode("latin-1"))
+    put("latin1name.csv", "name,file\nAnna,anna\nRene,ren\u00e9\n".encode("latin-1"))
+    # Names one file system takes as the same: pairs that differ only in
+    # case, in many scripts and beyond the first plane; and pairs that only
+    # full case folding or a language's rules join, which Windows keeps apart.
+    put("cases.csv", "file\n"
+                     "\u00c4rger\n\u00e4rger\n"
+                     "\u0141ukasz\n\u0142ukasz\n"
+                     "\u03a3\u039f\u03a6\u0399\u0391\n\u03c3\u03bf\u03c6\u03b9\u03b1\n"
+                     "\u042e\u043b\u044f\n\u044e\u043b\u044f\n"
+                     "\u0531\u0580\u0561\n\u0561\u0580\u0561\n"
+                     "\u1c90\u10d0\n\u10d0\u10d0\n"
+                     "\u13a0\u13a1\n\uab70\uab71\n"
+                     "\U00010400\n\U00010428\n"
+                     "\uff21\uff22\n\uff41\uff42\n"
+                     "\u212aelvin\nkelvin\n"
+                     "stra\u00dfe\nSTRASSE\n"
+                     "\u0130stanbul\nistanbul\n")
+    put("devices.csv", "file\nCOM\u00b9\nlpt\u00b2.txt\nCOM\u00b3\nCONIN$\nconout$.exe\nCOM0\nnul .txt\n"
+                       "COM10\ncomputer\nCONINX\n")
     put("template.txt", "Dear {first name},\nyour {gift} is on its way.\n")
     put("list.csv", "\ufefffirst name,gift,file\r\n"
                     "Anna,\"sled, red\",anna\r\n"
@@ -227,6 +277,27 @@ CASES = [
      ["batch", "festling.exe", "--list", "list.csv", "--template-file", "template.txt", "-o", "cards"], 0, None,
      r"wrote 3 of 3 copies into cards in [\d.]+ s: \d+ copies per second",
      {os.path.join("cards", name): message for name, message in LIST_COPIES.items()}),
+    ("a missing output path is made whole",
+     ["batch", "festling.exe", "--list", "list.csv", "--template-file", "template.txt", "-o",
+      os.path.join("deep", "er", "cards")], 0, None, r"wrote 3 of 3 copies",
+     {os.path.join("deep", "er", "cards", name): message for name, message in LIST_COPIES.items()}),
+    ("names that differ only in case are one name in every script, as Windows compares them",
+     ["batch", "festling.exe", "--list", "cases.csv", "--template", "Hi", "-o", "."], 1,
+     r"^" + "".join(r"festling-card: cases\.csv line %d \([^)]*\): line %d already names this copy\n" % (line, line - 1)
+                    for line in range(3, 22, 2)) +
+     r"festling-card: 10 of 24 rows of cases\.csv failed, on lines 3, 5, 7, 9, 11, 13, 15, 17, 19, 21$",
+     r"wrote 14 of 24 copies",
+     {name + ".exe": stored("Hi") for name in [
+         "\u00c4rger", "\u0141ukasz", "\u03a3\u039f\u03a6\u0399\u0391", "\u042e\u043b\u044f", "\u0531\u0580\u0561",
+         "\u1c90\u10d0", "\u13a0\u13a1", "\U00010400", "\uff21\uff22", "\u212aelvin",
+         "stra\u00dfe", "STRASSE", "\u0130stanbul", "istanbul"]}),
+    ("device names are refused with superscript digits and as console names",
+     ["batch", "festling.exe", "--list", "devices.csv", "--template", "Hi", "-o", "."], 1,
+     r"^" + "".join(r"festling-card: devices\.csv line %d \([^)]*\): the name is a device name on Windows\n" % line
+                    for line in range(2, 9)) +
+     r"festling-card: 7 of 10 rows of devices\.csv failed, on lines 2, 3, 4, 5, 6, 7, 8$",
+     r"wrote 3 of 10 copies",
+     {"COM10.exe": stored("Hi"), "computer.exe": stored("Hi"), "CONINX.exe": stored("Hi")}),
     ("another column may name the copies",
      ["batch", "festling.exe", "--list", "names.csv", "--template", "{{{recipient}}}", "--name-column", "card",
       "-o", "."], 0, None, "wrote 2 of 2",
@@ -252,6 +323,22 @@ CASES = [
     ("a program with bytes after its resources is not copied",
      ["personalise", "appended.exe", "-o", "copy.exe", "--message", "Hi"], 1,
      r"cannot write copies of appended\.exe", "", {}),
+    ("a picture that does not decode is damage the program would refuse", ["show", "badpicture.exe"], 1,
+     r"^festling-card: badpicture\.exe is damaged and would not play: its picture FIG 300 does not decode$",
+     r"badpicture\.exe: a Windows program, \d+ bytes, a damaged Festling program\nresources:", {}),
+    ("a palette cut short is damage", ["show", "badpalette.exe"], 1,
+     r"badpalette\.exe is damaged and would not play: its palette DIB IDB_PAL does not decode", r"resources:", {}),
+    ("a missing resource the show needs is damage", ["show", "nolink.exe"], 1,
+     r"nolink\.exe is damaged and would not play: it lacks the resource CONFIG 1200 that the show needs",
+     r"CONFIX +1200", {}),
+    ("a damaged program is not copied",
+     ["personalise", "badpicture.exe", "-o", "copy.exe", "--message", "Hi"], 1,
+     r"badpicture\.exe is damaged and would not play: its picture FIG 300", "", {}),
+    ("a damaged program is not copied in place",
+     ["personalise", "badpalette.exe", "--in-place", "--message", "Hi"], 1, r"badpalette\.exe is damaged", "", {}),
+    ("a damaged program gives no copies for a list",
+     ["batch", "nolink.exe", "--list", "list.csv", "--template", "Hi", "-o", "cards"], 1,
+     r"nolink\.exe is damaged and would not play", "", {}),
     ("a character outside Windows-1252 is named with its place",
      ["personalise", "festling.exe", "-o", "old.exe", "--message", "Merry\nXmas \u4e2d!"], 1,
      r"U\+4E2D '\u4e2d' at line 2, column 6 of the message has no Windows-1252 form", "", {}),
@@ -263,7 +350,27 @@ CASES = [
      r"the message is 256 characters long .* at line 1, column 255$", "", {}),
     ("a message file that is not UTF-8 is refused",
      ["personalise", "festling.exe", "-o", "copy.exe", "--message-file", "latin1.txt"], 1,
-     r"byte 4 of the message \(line 1, column 4\) is not UTF-8 text", "", {}),
+     r"^festling-card: latin1\.txt, the message file: byte 0xE9 at line 1, column 4 is not UTF-8 text "
+     r"\(it looks like Latin-1 or Windows-1252 text: save it as UTF-8\)$", "", {}),
+    ("a message file in UTF-16 is named as such",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message-file", "greeting16.txt"], 1,
+     r"greeting16\.txt is UTF-16 text; the message file must be UTF-8 text", "", {}),
+    ("a template file in UTF-16 is named as such",
+     ["batch", "festling.exe", "--list", "list.csv", "--template-file", "greeting16.txt", "-o", "cards"], 1,
+     r"greeting16\.txt is UTF-16 text; the template file must be UTF-8 text", "", {}),
+    ("a list in UTF-16 is named as such",
+     ["batch", "festling.exe", "--list", "list16.csv", "--template", "Hi", "-o", "cards"], 1,
+     r"^festling-card: list16\.csv is UTF-16 text; the list must be UTF-8 text$", "", {}),
+    ("a list in UTF-16 without a byte order mark is named as such",
+     ["batch", "festling.exe", "--list", "list16le.csv", "--template", "Hi", "-o", "cards"], 1,
+     r"list16le\.csv is UTF-16 text", "", {}),
+    ("a list in Latin-1 is refused at its first such field",
+     ["batch", "festling.exe", "--list", "latin1.csv", "--template", "Hi {name}", "-o", "cards"], 1,
+     r"^festling-card: latin1\.csv line 3, field 'name': byte 0xE9 is not UTF-8 text "
+     r"\(it looks like Latin-1 or Windows-1252 text: save it as UTF-8\)$", "", {}),
+    ("a list in Latin-1 is refused though only a name holds such a byte",
+     ["batch", "festling.exe", "--list", "latin1name.csv", "--template", "Hi", "-o", "cards"], 1,
+     r"latin1name\.csv line 3, field 'file': byte 0xE9 is not UTF-8 text", "", {}),
     ("a control character is refused",
      ["personalise", "festling.exe", "-o", "copy.exe", "--message", "ring\x07"], 1,
      r"the control character U\+0007 at line 1, column 5", "", {}),
@@ -351,18 +458,25 @@ class CardTable:
     def env(self):
         return dict(os.environ)
 
-    def run_card(self, args, cwd, limit_file_size=None):
+    def run_card(self, args, cwd, limit_file_size=None, umask=None, stdin=None, stdout=None):
+        """Runs the build; stdin and stdout may name files to read from and
+        write to instead of nothing and a log."""
         out_path, err_path = os.path.join(self.logs, "out"), os.path.join(self.logs, "err")
         # Files rather than pipes: Wine's background processes may hold a pipe open.
-        with open(out_path, "wb") as out, open(err_path, "wb") as err:
-            def limit():
-                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-                resource.setrlimit(resource.RLIMIT_FSIZE, (limit_file_size, limit_file_size))
+        with open(stdout or out_path, "wb") as out, open(err_path, "wb") as err, \
+                open(stdin or os.devnull, "rb") as given:
+            def prepare():
+                # As a shell's ulimit and umask set them: the signal a file-size
+                # limit sends is left as it is.
+                if limit_file_size:
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (limit_file_size, limit_file_size))
+                if umask is not None:
+                    os.umask(umask)
 
             code = subprocess.run(self.command(args), cwd=cwd, env=self.env(), stdout=out, stderr=err,
-                                  stdin=subprocess.DEVNULL, timeout=120,
-                                  preexec_fn=limit if limit_file_size else None).returncode
-        with open(out_path, "rb") as out, open(err_path, "rb") as err:
+                                  stdin=given, timeout=120, preexec_fn=prepare).returncode
+        # (Output sent elsewhere is not read back: /dev/full reads as endless zeros.)
+        with open(stdout and os.devnull or out_path, "rb") as out, open(err_path, "rb") as err:
             # The Windows build ends its lines as Windows does.
             text = lambda stream: stream.read().decode("utf-8").replace("\r\n", "\n")
             return code, text(out), text(err)
@@ -424,31 +538,224 @@ class CardTable:
                 for name, message in written.items():
                     self.assert_copy(os.path.join(folder, name), message)
 
+    def test_no_temporary_file_survives_an_interrupt_in_the_middle_of_a_batch(self):
+        folder = self.fixture_folder("signals")
+        write_long_list(os.path.join(folder, "long.csv"), 300)
+        args = ["batch", "festling.exe", "--list", "long.csv", "--template", "Hi {name}", "-o"]
+        # A full folder first, so that half the rounds replace copies (which
+        # may wait for their sync as temporary files) and half write new ones.
+        self.assertEqual(self.run_card(args + ["existing"], folder)[0], 0)
+        for number, exit_code in self.interrupts:
+            for round in range(self.interrupt_rounds):
+                with self.subTest(signal=number.name, round=round):
+                    cards = "existing" if round % 2 else "new%d%d" % (number, round)
+                    target = os.path.join(folder, cards)
+                    started = subprocess.Popen(self.command(args + [cards]), cwd=folder, env=self.env(),
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    # Interrupted once it is writing: a copy or a temporary file is there.
+                    while started.poll() is None and not (os.path.isdir(target) and (
+                            temporaries(target) or (cards != "existing" and os.listdir(target)))):
+                        os.sched_yield()
+                    self.assertIsNone(started.poll(), "the batch ended before it was interrupted")
+                    started.send_signal(number)
+                    code = started.wait(timeout=60)
+                    self.assertEqual(temporaries(folder), [])
+                    self.assertEqual(code, exit_code)
+
+    def test_output_that_cannot_be_written_is_an_error(self):
+        folder = self.fixture_folder("full")
+        for args in (["show", "festling.exe"], ["--help"], ["batch", "--help"],
+                     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "Hi"],
+                     ["batch", "festling.exe", "--list", "list.csv", "--template", "Hi", "-o", "cards"]):
+            with self.subTest(args=args):
+                code, _, err = self.run_card(args, folder, stdout="/dev/full")
+                self.assertEqual(code, 1, err)
+                self.assertRegex(err, r"^festling-card: cannot write the output: No space left on device\n$")
+
+    def test_a_list_comes_from_standard_input(self):
+        folder = self.fixture_folder("stdin")
+        code, out, err = self.run_card(["batch", "festling.exe", "--list", "-", "--template-file", "template.txt",
+                                        "-o", "cards"], folder, stdin=os.path.join(folder, "list.csv"))
+        self.assertEqual((code, err), (0, ""))
+        self.assertRegex(out, r"wrote 3 of 3 copies")
+        for name, message in LIST_COPIES.items():
+            self.assert_copy(os.path.join(folder, "cards", name), message)
+        code, _, err = self.run_card(["batch", "festling.exe", "--list", "-", "--template", "Hi", "-o", "cards"],
+                                     folder)
+        self.assertEqual(code, 1)
+        self.assertRegex(err, r"^festling-card: standard input is empty: its first row names the columns|"
+                              r"^festling-card: standard input is empty")
+
+
+def temporaries(folder):
+    """The temporary files festling-card leaves anywhere under folder: its
+    own on Linux, the system's (fcXXXX.tmp) on Windows."""
+    return [os.path.join(root, name) for root, _, names in os.walk(folder)
+            for name in names if name.startswith(".festling-card-") or re.match(r"fc[0-9A-Fa-f]+\.tmp$", name)]
+
+
+def write_long_list(path, rows):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("name,file\n" + "".join("Friend %d,card%04d\n" % (i, i) for i in range(rows)))
+
 
 class NativeBuild(CardTable, unittest.TestCase):
+    # Each interrupt ends the program as the signal does by default.
+    interrupts = [(signal.SIGINT, -signal.SIGINT), (signal.SIGTERM, -signal.SIGTERM),
+                  (signal.SIGHUP, -signal.SIGHUP)]
+    interrupt_rounds = 12
+
     def command(self, args):
         return [NATIVE] + args
 
     def test_a_write_that_fails_leaves_the_old_file_and_nothing_else(self):
         folder = self.fixture_folder("full")
         before = snapshot(folder)
-        # The file-size limit stops the write half-way, as a full disk would.
+        # The file-size limit stops the write half-way, as a full disk would;
+        # the program gets the limit's signal as a shell would leave it.
         code, out, err = self.run_card(["personalise", "festling.exe", "-o", "old.exe", "--message", "Hi"], folder,
                                        limit_file_size=64 * 1024)
         self.assertEqual(code, 1, err)
         self.assertRegex(err, r"^festling-card: cannot write old\.exe: File too large\n$")
         self.assertEqual(snapshot(folder), before)
 
-    def test_a_copy_is_as_executable_as_the_program(self):
-        folder = self.fixture_folder("mode")
+    def test_a_batch_stops_at_an_error_every_later_row_would_meet(self):
+        folder = self.fixture_folder("limit")
+        write_long_list(os.path.join(folder, "long.csv"), 30)
+        code, out, err = self.run_card(["batch", "festling.exe", "--list", "long.csv", "--template", "Hi {name}",
+                                        "-o", "cards"], folder, limit_file_size=64 * 1024)
+        self.assertEqual(code, 1, err)
+        self.assertRegex(err, r"^festling-card: long\.csv line 2 \(card0000\.exe\): cannot write [^\n]*card0000\.exe: "
+                              r"File too large\n"
+                              r"festling-card: stopped after line 2: the 29 rows after it would fail the same way\n$")
+        self.assertRegex(out, r"wrote 0 of 30 copies")
+        self.assertEqual(os.listdir(os.path.join(folder, "cards")), [])
+
+    @unittest.skipIf(os.geteuid() == 0, "permissions do not stop root")
+    def test_a_batch_into_a_folder_it_may_not_write_stops_at_once(self):
+        folder = self.fixture_folder("readonly")
+        cards = os.path.join(folder, "cards")
+        os.mkdir(cards, 0o555)
+        code, out, err = self.run_card(["batch", "festling.exe", "--list", "list.csv", "--template", "Hi",
+                                        "-o", "cards"], folder)
+        self.assertEqual(code, 1, err)
+        self.assertRegex(err, r"^festling-card: list\.csv line 2 \(anna\.exe\): cannot make a file in cards: "
+                              r"Permission denied\nfestling-card: stopped after line 2: the 2 rows after it would "
+                              r"fail the same way\n$")
+
+    def test_copies_take_the_umask_and_replaced_files_keep_their_permissions(self):
+        # (umask, permissions of an existing copy or None, the copy's permissions)
+        cases = [(0o022, None, 0o755), (0o077, None, 0o700), (0o027, None, 0o750), (0o077, 0o640, 0o640),
+                 (0o000, 0o604, 0o604)]
+        for number, (umask, existing, expected) in enumerate(cases):
+            with self.subTest(umask=oct(umask), existing=existing):
+                folder = self.fixture_folder("mode%d" % number)
+                copy = os.path.join(folder, "copy.exe")
+                if existing is not None:
+                    shutil.copyfile(os.path.join(folder, "old.exe"), copy)
+                    os.chmod(copy, existing)
+                code, _, err = self.run_card(["personalise", "festling.exe", "-o", "copy.exe", "--message", "Hi"],
+                                             folder, umask=umask)
+                self.assertEqual((code, err), (0, ""))
+                self.assertEqual(os.stat(copy).st_mode & 0o777, expected)
+                code, _, err = self.run_card(["batch", "festling.exe", "--list", "list.csv", "--template", "Hi",
+                                              "-o", "cards"], folder, umask=umask)
+                self.assertEqual((code, err), (0, ""))
+                self.assertEqual(os.stat(os.path.join(folder, "cards", "anna.exe")).st_mode & 0o777,
+                                 0o755 & ~umask)
+
+    def test_in_place_writes_the_file_the_name_points_to(self):
+        # Each case: how the folder is linked, the arguments, the file that
+        # must carry the new message, the files that must keep the old
+        # program, and a pattern for the report.
+        def symlink(folder):
+            os.symlink("festling.exe", os.path.join(folder, "link.exe"))
+
+        def hardlink(folder):
+            os.link(os.path.join(folder, "festling.exe"), os.path.join(folder, "other.exe"))
+
+        cases = [
+            ("a symbolic link is followed", symlink, ["personalise", "link.exe", "--in-place", "--message", "Hi"],
+             "festling.exe", [], r"^wrote \S*festling\.exe, which the link link\.exe names, with a message"),
+            ("-o naming the program through a link", symlink,
+             ["personalise", "festling.exe", "-o", "link.exe", "--in-place", "--message", "Hi"],
+             "festling.exe", [], r"^wrote festling\.exe with a message of 2 characters\n$"),
+            ("a hard link keeps the old program and is named", hardlink,
+             ["personalise", "festling.exe", "--in-place", "--message", "Hi"], "festling.exe", ["other.exe"],
+             r"^wrote festling\.exe with a message of 2 characters; the file's other name \(a hard link\) keeps "
+             r"the old program\n$"),
+            ("-o naming another hard link writes the program's own name", hardlink,
+             ["personalise", "festling.exe", "-o", "other.exe", "--in-place", "--message", "Hi"], "festling.exe",
+             ["other.exe"], r"^wrote festling\.exe .*other name \(a hard link\) keeps the old program"),
+        ]
+        for number, (what, link, args, changed, kept, report) in enumerate(cases):
+            with self.subTest(what):
+                folder = self.fixture_folder("link%d" % number)
+                link(folder)
+                code, out, err = self.run_card(args, folder)
+                self.assertEqual((code, err), (0, ""))
+                self.assertRegex(out, report)
+                self.assert_copy(os.path.join(folder, changed), stored("Hi"))
+                for name in kept:
+                    with open(os.path.join(folder, name), "rb") as f:
+                        self.assertEqual(f.read(), program_fixtures()["festling.exe"], name)
+                if link is symlink:
+                    self.assertTrue(os.path.islink(os.path.join(folder, "link.exe")))
+
+    def test_a_link_to_nothing_is_not_written_through(self):
+        folder = self.fixture_folder("dangling")
+        os.symlink("missing.exe", os.path.join(folder, "copy.exe"))
         code, _, err = self.run_card(["personalise", "festling.exe", "-o", "copy.exe", "--message", "Hi"], folder)
-        self.assertEqual((code, err), (0, ""))
-        self.assertEqual(os.stat(os.path.join(folder, "copy.exe")).st_mode & 0o777, 0o755)
+        self.assertEqual(code, 1)
+        self.assertRegex(err, r"cannot write copy\.exe: it is a link to a file that does not exist")
+        self.assertFalse(os.path.exists(os.path.join(folder, "missing.exe")))
+
+    def test_a_hangup_ignored_from_the_start_stays_ignored(self):
+        # As under nohup: the batch goes on through a hangup and writes every copy.
+        folder = self.fixture_folder("nohup")
+        write_long_list(os.path.join(folder, "long.csv"), 300)
+        started = subprocess.Popen([NATIVE, "batch", "festling.exe", "--list", "long.csv", "--template", "Hi {name}",
+                                    "-o", "cards"], cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        cards = os.path.join(folder, "cards")
+        while started.poll() is None and not (os.path.isdir(cards) and os.listdir(cards)):
+            os.sched_yield()
+        self.assertIsNone(started.poll(), "the batch ended before the hangup")
+        started.send_signal(signal.SIGHUP)
+        out, err = started.communicate(timeout=60)
+        self.assertEqual((started.returncode, err), (0, b""))
+        self.assertRegex(out.decode(), r"wrote 300 of 300 copies")
+
+    def test_a_batch_that_replaces_copies_syncs_once(self):
+        if shutil.which("strace") is None:
+            self.skipTest("strace counts the syncs")
+        folder = self.fixture_folder("sync")
+        write_long_list(os.path.join(folder, "long.csv"), 100)
+        args = ["batch", "festling.exe", "--list", "long.csv", "--template", "Hi {name}", "-o", "cards"]
+        self.assertEqual(self.run_card(args, folder)[0], 0)
+        trace = os.path.join(self.logs, "trace")
+        code = subprocess.run(["strace", "-f", "-o", trace, "-e", "trace=fsync,fdatasync,syncfs,sync,rename,renameat,renameat2",
+                               NATIVE] + args, cwd=folder, capture_output=True).returncode
+        self.assertEqual(code, 0)
+        with open(trace) as f:
+            calls = [line.split()[1].split("(")[0] for line in f if "(" in line]
+        # Every copy was replaced, and they reached the disk in a few syncs
+        # of the whole file system rather than one for each.
+        self.assertEqual(len([c for c in calls if c.startswith("rename")]), 100, calls)
+        syncs = [c for c in calls if not c.startswith("rename")]
+        self.assertEqual(set(syncs), {"syncfs"}, calls)
+        self.assertLess(len(syncs), 5)
 
 
 class WindowsBuild(CardTable, unittest.TestCase):
+    # Wine passes Ctrl+C (SIGINT) to the console's handlers; the program ends
+    # with the system's code for an interrupt, STATUS_CONTROL_C_EXIT, whose
+    # low byte Wine gives as the exit status.
+    interrupts = [(signal.SIGINT, 0xC000013A & 0xFF)]
+    interrupt_rounds = 8
+
     def command(self, args):
-        return ["wine", WINDOWS] + args
+        return [WINE, WINDOWS] + args
 
     def env(self):
         # Wine reads the Unix command line as UTF-8 only in a UTF-8 locale.
@@ -457,10 +764,25 @@ class WindowsBuild(CardTable, unittest.TestCase):
     def test_it_is_a_console_program_beside_the_program(self):
         pe = pefile.PE(WINDOWS)
         try:
-            self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"])
+            machine = "IMAGE_FILE_MACHINE_AMD64" if EDITION == "64" else "IMAGE_FILE_MACHINE_I386"
+            self.assertEqual(pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE[machine])
             self.assertEqual(pe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"])
         finally:
             pe.close()
+
+
+class CaseFoldTable(unittest.TestCase):
+    """The table festling-card compares names by is the one its generator
+    makes from this machine's Unicode database."""
+
+    def test_the_committed_table_is_what_the_generator_makes(self):
+        folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "festling_card")
+        with tempfile.TemporaryDirectory() as scratch:
+            made = os.path.join(scratch, "table.inc")
+            subprocess.run([sys.executable, os.path.join(folder, "make_case_fold.py"), made], check=True,
+                           capture_output=True)
+            with open(made) as f, open(os.path.join(folder, "case_fold_table.inc")) as committed:
+                self.assertEqual(committed.read(), f.read())
 
 
 class CopyOnTheDrift(unittest.TestCase):

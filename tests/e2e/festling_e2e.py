@@ -18,6 +18,11 @@ EXE = os.environ.get("FESTLING_EXE", "")
 PROBE = os.environ.get("FESTLING_PROBE", "")
 DISPLAY = os.environ.get("FESTLING_DISPLAY", ":0")
 PREFIX = os.environ.get("FESTLING_WINEPREFIX", "")
+# The edition under test and its own Wine loader: Debian's wine wrapper
+# always takes the 32-bit loader when it is installed.
+EDITION = os.environ.get("FESTLING_EDITION", "32")
+WINE = os.environ.get("FESTLING_WINE", "wine")
+WINEARCH = os.environ.get("FESTLING_WINEARCH", "win32")
 ARTIFACTS = os.environ.get("FESTLING_ARTIFACTS", tempfile.gettempdir())
 SCREEN_W, SCREEN_H = 1024, 768
 SOURCE_DIR = os.environ.get("FESTLING_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -26,7 +31,7 @@ FIGPACK = os.path.join(os.environ.get("HOST_TOOLS_DIR", ""), "figpack", "figpack
 
 def wine_env():
     env = dict(os.environ)
-    env.update(WINEPREFIX=PREFIX, WINEARCH="win32", WINEDEBUG="-all", DISPLAY=DISPLAY)
+    env.update(WINEPREFIX=PREFIX, WINEARCH=WINEARCH, WINELOADER=WINE, WINEDEBUG="-all", DISPLAY=DISPLAY)
     return env
 
 
@@ -166,7 +171,7 @@ class Session:
             # Wine tidies up after a killed program a moment later; the next
             # session's show must not find this one's still there (one show
             # runs per session).
-            subprocess.run(["wine", PROBE, "gone", "trail", "Festling", "20000"], env=wine_env(),
+            subprocess.run([WINE, PROBE, "gone", "trail", "Festling", "20000"], env=wine_env(),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
                            timeout=60, check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -197,7 +202,7 @@ class Session:
     def start(self, exe, *args, cwd=None):
         """Starts a Windows program under Wine; returns its Popen."""
         out = open(os.path.join(self.logs, "wine-%d.log" % len(self.procs)), "wb")
-        p = subprocess.Popen(["wine", exe] + list(args), env=wine_env(), stdout=out, stderr=out,
+        p = subprocess.Popen([WINE, exe] + list(args), env=wine_env(), stdout=out, stderr=out,
                              stdin=subprocess.DEVNULL, cwd=cwd)
         out.close()
         self.procs.append(p)
@@ -211,7 +216,7 @@ class Session:
         return self.run(PROBE, *args, timeout=timeout)
 
     def probe_output(self, *args):
-        out = subprocess.run(["wine", PROBE] + list(args), env=wine_env(), capture_output=True,
+        out = subprocess.run([WINE, PROBE] + list(args), env=wine_env(), capture_output=True,
                              stdin=subprocess.DEVNULL, timeout=60)
         return out.stdout.decode(errors="replace")
 

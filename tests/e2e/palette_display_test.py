@@ -8,6 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
+from festling_e2e import WINE, WINEARCH
+
 PREFIX = os.environ.get("FESTLING_WINEPREFIX", "")
 EXE = os.environ.get("FESTLING_EXE", "")
 TESTS = os.path.join(os.path.dirname(EXE), "tests", "graphics_tests.exe")
@@ -47,7 +49,7 @@ class PaletteDisplayTest(unittest.TestCase):
             shutil.rmtree(self.dir, ignore_errors=True)
             self.fail("the 8-bit Xvfb did not start")
         self.display = ":" + number
-        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all",
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEARCH=WINEARCH, WINELOADER=WINE, WINEDEBUG="-all",
                         DISPLAY=self.display)
 
     def tearDown(self):
@@ -57,7 +59,7 @@ class PaletteDisplayTest(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def wine(self, *args, timeout=300):
-        return subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+        return subprocess.run([WINE, *args], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, timeout=timeout)
 
     def test_palette_and_fig_tests_pass_on_an_8_bit_display(self):

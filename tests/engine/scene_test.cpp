@@ -40,7 +40,7 @@ TEST(SceneText, GreetingTextKeepsAtMost255CharactersAndItsLineBreaks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        char message[kMessageSize];
+        char message[kMessageTextSize];
         memset(message, '#', sizeof message);
         CopyMessageText(message, c.bytes.data(), c.bytes.size());
         EXPECT_EQ(std::string(message), c.expected);
@@ -50,7 +50,7 @@ TEST(SceneText, GreetingTextKeepsAtMost255CharactersAndItsLineBreaks)
 TEST(SceneText, StageSceneLoadsTheModulesGreetingText)
 {
     HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(101), "MSGTEXT");
+    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(kMessageResourceName), kMessageResourceType);
     ASSERT_NE(info, nullptr);
     const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, info)));
     size_t size = SizeofResource(module, info);

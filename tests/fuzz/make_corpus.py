@@ -35,10 +35,11 @@ def align(value, alignment):
     return (value + alignment - 1) // alignment * alignment
 
 
-def build_exe(resources, file_alignment=512, section_alignment=4096):
-    """A PE32 file of one code section and a resource section in the writer's
-    layout. resources: list of (type, name, bytes); type and name are ints or
-    strings. Returns the file and the rva of each item, in the given order."""
+def build_exe(resources, file_alignment=512, section_alignment=4096, plus=False):
+    """A PE32 file (PE32+ with plus) of one code section and a resource section
+    in the writer's layout. resources: list of (type, name, bytes); type and
+    name are ints or strings. Returns the file and the rva of each item, in
+    the given order."""
     types = []
     for rtype, name, data in resources:
         entry = next((t for t in types if t[0] == rtype), None)
@@ -119,18 +120,28 @@ def build_exe(resources, file_alignment=512, section_alignment=4096):
     headers[0:2] = b'MZ'
     struct.pack_into('<I', headers, 60, 64)
     headers[64:68] = b'PE\0\0'
-    struct.pack_into('<HHIIIHH', headers, 68, 0x14C, 2, 0, 0, 0, 224, 0x0102)
+    optional_size = 240 if plus else 224
+    struct.pack_into('<HHIIIHH', headers, 68, 0x8664 if plus else 0x14C, 2, 0, 0, 0, optional_size, 0x0102)
     opt = 88
     size_of_image = rsrc_rva + align(content, section_alignment)
-    struct.pack_into('<HBBIII', headers, opt, 0x10B, 2, 30, 0x200, raw_size, 0)
-    struct.pack_into('<III', headers, opt + 16, 0x1000, 0x1000, 0x2000)   # entry, code base, data base
-    struct.pack_into('<III', headers, opt + 28, 0x400000, section_alignment, file_alignment)
+    struct.pack_into('<HBBIII', headers, opt, 0x20B if plus else 0x10B, 2, 30, 0x200, raw_size, 0)
+    if plus:
+        # No BaseOfData; 8-byte image base, stack and heap fields.
+        struct.pack_into('<IIQII', headers, opt + 16, 0x1000, 0x1000, 0x140000000, section_alignment, file_alignment)
+    else:
+        struct.pack_into('<III', headers, opt + 16, 0x1000, 0x1000, 0x2000)   # entry, code base, data base
+        struct.pack_into('<III', headers, opt + 28, 0x400000, section_alignment, file_alignment)
     struct.pack_into('<HHHHHH', headers, opt + 40, 4, 0, 0, 0, 4, 0)
     struct.pack_into('<IIIIHH', headers, opt + 52, 0, size_of_image, 0x200, 0, 2, 0)
-    struct.pack_into('<IIIII', headers, opt + 72, 0x100000, 0x1000, 0x100000, 0x1000, 0)
-    struct.pack_into('<I', headers, opt + 92, 16)
-    struct.pack_into('<II', headers, opt + 96 + 16, rsrc_rva, content)
-    sections = opt + 224
+    if plus:
+        struct.pack_into('<QQQQI', headers, opt + 72, 0x100000, 0x1000, 0x100000, 0x1000, 0)
+        directories = opt + 112
+    else:
+        struct.pack_into('<IIIII', headers, opt + 72, 0x100000, 0x1000, 0x100000, 0x1000, 0)
+        directories = opt + 96
+    struct.pack_into('<I', headers, directories - 4, 16)
+    struct.pack_into('<II', headers, directories + 16, rsrc_rva, content)
+    sections = opt + optional_size
     struct.pack_into('<8sIIIIIIHHI', headers, sections, b'.text', 1, 0x1000, 0x200, 0x200, 0, 0, 0, 0,
                      0x60000020)
     struct.pack_into('<8sIIIIIIHHI', headers, sections + 40, b'.rsrc', content, rsrc_rva, raw_size, rsrc_raw,
@@ -250,6 +261,14 @@ def main():
     write('pe_image', 'section_alignment_below_file_alignment.exe', set32(set32(exe, OPT + 36, 4096), OPT + 32, 512))
 
     # The executable writer.
+    # The 64-bit edition's format, and its magic and size each alone.
+    plus, _ = build_exe(items, plus=True)
+    write('pe_image', 'small_program_pe32plus.exe', plus)
+    write('pe_image', 'pe32plus_magic_with_the_pe32_size.exe', set16(plus, 68 + 16, 224))
+    write('pe_image', 'pe32_magic_with_the_pe32plus_size.exe', set16(plus, OPT, 0x10B))
+    write('exe_writer', 'pe32plus_longer_message', writer_input(plus, [(message_item, b'A longer message ' * 4)]))
+    write('exe_writer', 'pe32plus_short_message', writer_input(plus, [(message_item, b'Hi')]))
+
     write('exe_writer', 'small_program_unchanged', writer_input(exe))
     write('exe_writer', 'small_program_longer_message', writer_input(exe, [(message_item, b'A longer message ' * 4)]))
     write('exe_writer', 'small_program_short_message', writer_input(exe, [(message_item, b'Hi')]))

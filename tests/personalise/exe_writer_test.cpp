@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <imagehlp.h>
+
 #include <algorithm>
 #include <map>
 
@@ -74,6 +77,53 @@ TEST(ExeWriter, WritingWithoutReplacementReproducesTheProgramByteForByte)
     EXPECT_TRUE(out.file == exe);
 }
 
+// Both editions' files come out whole: the new message, every other
+// resource as it was, sizes a loader relies on, and the checksum the
+// Windows image helper computes, whatever length the message takes.
+TEST(ExeWriter, CopiesOfEitherFormatAreWholeWithATrueChecksum)
+{
+    std::vector<Bytes> formats = FestlingExeInBothFormats();
+    ASSERT_FALSE(formats[1].empty()) << "no room in the headers for the other format";
+    const std::string messages[] = {"", "Hi", std::string(45, 'x'), std::string(255, 'y')};
+    for (const Bytes& exe : formats) {
+        CPeImage original;
+        ASSERT_TRUE(original.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
+        for (const std::string& message : messages) {
+            SCOPED_TRACE(std::string(original.IsPe32Plus() ? "PE32+" : "PE32") + ", message of " +
+                         std::to_string(message.size()));
+            Written out = WriteWith(exe, {message});
+            EXPECT_EQ(LoaderInconsistencies(out.file), "");
+            CPeImage copy;
+            ASSERT_TRUE(copy.Parse(out.file.data(), static_cast<uint32_t>(out.file.size())));
+            EXPECT_EQ(copy.IsPe32Plus(), original.IsPe32Plus());
+            uint32_t size = 0;
+            const uint8_t* data = copy.FindResourceData(Msg, MsgName, &size);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), message);
+            CResData** items;
+            uint32_t count;
+            ASSERT_TRUE(original.root->CollectData(&items, &count));
+            for (uint32_t i = 0; i < count; ++i) {
+                const char* type;
+                const char* name;
+                ASSERT_TRUE(KeysOf(original, items[i], &type, &name));
+                if (items[i] == original.root->FindData(Msg, MsgName))
+                    continue;
+                uint32_t before = 0, after = 0;
+                const uint8_t* old = original.FindResourceData(type, name, &before);
+                const uint8_t* now = copy.FindResourceData(type, name, &after);
+                EXPECT_TRUE(now != nullptr && before == after && memcmp(old, now, before) == 0);
+            }
+            free(items);
+            DWORD stored = 0, computed = 0;
+            ASSERT_NE(CheckSumMappedFile(out.file.data(), static_cast<DWORD>(out.file.size()), &stored, &computed),
+                      nullptr);
+            EXPECT_EQ(stored, computed);
+            EXPECT_NE(computed, 0u);
+        }
+    }
+}
+
 TEST(ExeWriter, ReplacedMessageMovesOnlyTheDataAfterIt)
 {
     Bytes exe = FestlingExe();
@@ -85,7 +135,7 @@ TEST(ExeWriter, ReplacedMessageMovesOnlyTheDataAfterIt)
     ASSERT_EQ(messageSize, 42u);
     uint32_t messageRva = before.root->FindData(Msg, MsgName)->onDisk.OffsetToData;
     PeSection section = before.Section(before.ResourceSection());
-    uint32_t directorySizeField = before.OptionalHeaderOffset() + kOptDataDirectories + 8 * kResourceDirectoryIndex + 4;
+    uint32_t directorySizeField = before.OptionalHeaderOffset() + before.DirectoryEntryAt(kResourceDirectoryIndex) + 4;
 
     struct Case {
         std::vector<std::string> replacements;
@@ -351,7 +401,7 @@ TEST(ExeWriter, SectionWithSlackIsWrittenAsTheSameSectionWithout)
         if (virtualToo) {
             uint32_t virtualSize = section.VirtualSize + fileAlignment;
             Write32(b.data() + section.headerOffset + kSecVirtualSize, virtualSize);
-            Write32(b.data() + optional + kOptDataDirectories + 8 * kResourceDirectoryIndex + 4, virtualSize);
+            Write32(b.data() + optional + image.DirectoryEntryAt(kResourceDirectoryIndex) + 4, virtualSize);
             Write32(b.data() + optional + kOptSizeOfImage,
                     AlignUp(section.VirtualAddress + virtualSize, sectionAlignment));
         }

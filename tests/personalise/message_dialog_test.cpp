@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include <string.h>
 
 #include <functional>
 #include <string>
@@ -26,11 +26,12 @@ std::string Ask(HWND owner, std::function<void(HWND)> act, bool* cancelled)
 {
     g_act = act;
     SetTimer(nullptr, 0, 50, DriveDialog);
-    char* text = AskMessage(GetModuleHandleA(nullptr), owner);
-    *cancelled = text == nullptr;
-    std::string result = text ? text : "";
-    free(text);
-    return result;
+    // Filled beyond its end so that a text running past the buffer shows.
+    char text[kMessageTextSize + 1];
+    memset(text, 'x', sizeof text);
+    *cancelled = !AskMessage(GetModuleHandleA(nullptr), owner, text);
+    EXPECT_EQ(text[kMessageTextSize], 'x');
+    return *cancelled ? "" : std::string(text, strnlen(text, kMessageTextSize));
 }
 
 void Type(HWND dialog, const std::string& text)

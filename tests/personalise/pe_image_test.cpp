@@ -145,11 +145,14 @@ TEST(ExeImage, OpensTheProgramAndRefusesOtherFiles)
 // Damaged copies of festling.exe, each read from memory that ends where an
 // inaccessible page begins: none may be accepted for writing, and none may
 // make the reader touch a byte past its end.
-TEST(PeImage, DamagedFilesAreRefusedWithoutReadingOutOfBounds)
+namespace {
+
+void ExpectDamageRefused(const Bytes& exe)
 {
-    Bytes exe = FestlingExe();
     CPeImage original;
     ASSERT_TRUE(original.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
+    const PeFormat& format = original.IsPe32Plus() ? kPe32Plus : kPe32;
+    const PeFormat& other = original.IsPe32Plus() ? kPe32 : kPe32Plus;
     uint32_t nt = Read32(exe.data() + 60);
     uint32_t directory = original.ResourceOffset();
     const CResEntry* firstType = original.root->entries;
@@ -200,7 +203,7 @@ TEST(PeImage, DamagedFilesAreRefusedWithoutReadingOutOfBounds)
         {"empty", cut(0)},
         {"cut in the DOS header", cut(50)},
         {"cut in the PE headers", cut(nt + 30)},
-        {"cut in the section table", cut(optional + kOptionalHeaderSize + 20)},
+        {"cut in the section table", cut(optional + format.optionalHeaderSize + 20)},
         {"cut at the resource directory", cut(directory)},
         {"cut in the root table", cut(directory + 20)},
         {"cut in the data entries", cut(dataRecord + 6)},
@@ -208,14 +211,17 @@ TEST(PeImage, DamagedFilesAreRefusedWithoutReadingOutOfBounds)
         {"cut in the final fill", cut(static_cast<uint32_t>(exe.size()) - 3)},
         {"no MZ", set16(0, 0x5A4E)},
         {"no PE signature", set32(nt, 0x00004550 + 0x100)},
-        {"PE32+ magic", set16(optional, 0x20B)},
-        {"larger optional header", set16(nt + 20, 240)},
+        // A magic that disagrees with the header's size.
+        {"the other format's magic", set16(optional, other.magic)},
+        {"the other format's header size", set16(nt + 20, other.optionalHeaderSize)},
+        {"an unknown magic", set16(optional, 0x107)},
         {"e_lfanew far outside", set32(60, 0xFFFFFFF0)},
         {"e_lfanew at the end", set32(60, static_cast<uint32_t>(exe.size()) - 4)},
         {"no sections", set16(nt + 6, 0)},
         {"too many sections", set16(nt + 6, 0xFFFF)},
-        {"too few data directories", set32(optional + kOptNumberOfRvaAndSizes, 2)},
-        {"resource directory outside every section", set32(optional + kOptDataDirectories + 16, 0x7FFF0000)},
+        {"too few data directories", set32(optional + format.numberOfRvaAndSizesAt, 2)},
+        {"resource directory outside every section",
+         set32(optional + original.DirectoryEntryAt(kResourceDirectoryIndex), 0x7FFF0000)},
         {"resource section beyond the file", set32(section + kSecPointerToRawData, 0x7FFF0000)},
         {"resource section raw size beyond the file", set32(section + kSecSizeOfRawData, 0x7FFF0000)},
         {"root entry count beyond the section", set16(directory + 14, 0xFFFF)},
@@ -255,6 +261,41 @@ TEST(PeImage, DamagedFilesAreRefusedWithoutReadingOutOfBounds)
     CGuardedBytes whole(exe);
     CPeImage image;
     EXPECT_TRUE(image.Parse(whole.data(), whole.size()) && image.HasWriterLayout());
+}
+
+} // namespace
+
+TEST(PeImage, DamagedFilesAreRefusedWithoutReadingOutOfBounds)
+{
+    for (const Bytes& exe : FestlingExeInBothFormats()) {
+        SCOPED_TRACE(exe.size());
+        ExpectDamageRefused(exe);
+    }
+}
+
+// Both editions' formats are read alike: the same resources at the same
+// places, whichever optional header the file has.
+TEST(PeImage, ReadsPe32AndPe32PlusAlike)
+{
+    std::vector<Bytes> formats = FestlingExeInBothFormats();
+    ASSERT_FALSE(formats[1].empty()) << "no room in the headers for the other format";
+    CPeImage images[2];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(images[i].Parse(formats[i].data(), static_cast<uint32_t>(formats[i].size())) &&
+                    images[i].HasWriterLayout()) << i;
+    EXPECT_NE(images[0].IsPe32Plus(), images[1].IsPe32Plus());
+    EXPECT_EQ(images[0].IsPe32Plus(), sizeof(void*) == 8); // the edition's own format first
+    EXPECT_EQ(images[0].ResourceOffset(), images[1].ResourceOffset());
+    EXPECT_EQ(images[0].ResourceRva(), images[1].ResourceRva());
+    EXPECT_EQ(images[0].storedDataTotal, images[1].storedDataTotal);
+    uint32_t sizes[2] = {};
+    const uint8_t* messages[2];
+    for (int i = 0; i < 2; ++i)
+        messages[i] = images[i].FindResourceData("MSGTEXT", IntegerKey(101), &sizes[i]);
+    ASSERT_NE(messages[0], nullptr);
+    ASSERT_NE(messages[1], nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(messages[0]), sizes[0]),
+              std::string(reinterpret_cast<const char*>(messages[1]), sizes[1]));
 }
 
 // A file alignment far beyond any loader's (one of 1 GB made a copy of a

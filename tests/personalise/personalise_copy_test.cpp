@@ -4,13 +4,16 @@
 
 #include <algorithm>
 
+#include "base/started_process.h"
+#include "engine/message_text.h"
 #include "personalise/exe_image.h"
+#include "personalise/save_file_dialog.h"
 #include "personalise_fixtures.h"
 
 namespace {
 
-const char* Msg = "MSGTEXT";
-const char* MsgName = IntegerKey(101);
+const char* Msg = kMessageResourceType;
+const char* MsgName = IntegerKey(kMessageResourceName);
 
 // festling.exe opened, with its message replaced.
 CExeImage* OpenWithMessage(const std::string& message)
@@ -36,6 +39,32 @@ std::string MessageIn(const std::string& path)
     return data ? std::string(reinterpret_cast<const char*>(data), size) : "<no message>";
 }
 
+// festling.exe with its greeting message renamed to 102: a file the writer
+// takes, without the resource the command replaces.
+Bytes WithoutMessage()
+{
+    Bytes file = FestlingExe();
+    CPeImage image;
+    if (!image.Parse(file.data(), static_cast<uint32_t>(file.size())))
+        return Bytes();
+    for (const CResEntry* type = image.root->entries; type != nullptr; type = type->next) {
+        if (type->KeyMatches(Msg)) {
+            // The table's one entry follows its 16-byte header.
+            uint32_t entry = image.ResourceOffset() + type->subdirectory->offset + 16;
+            image.ReleaseTree();
+            Write32(&file[entry], kMessageResourceName + 1);
+            return file;
+        }
+    }
+    return Bytes();
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 TEST(PersonaliseCopy, PathsAreUpperCasedInAsciiOnly)
@@ -58,14 +87,14 @@ TEST(PersonaliseCopy, PathsAreUpperCasedInAsciiOnly)
 
 TEST(PersonaliseCopy, CopyCommandNamesTheTemporaryProgramAndTheTarget)
 {
-    char command[kCopyCommandSize];
+    char command[kStartedCommandSize];
     ASSERT_TRUE(ComposeCopyCommand(command, sizeof command, "C:\\TEMP\\1A2B.tmp", "C:\\MY FILES\\CARD.EXE"));
     EXPECT_STREQ(command, "\"C:\\TEMP\\1A2B.tmp\" -1 C:\\MY FILES\\CARD.EXE");
 
     std::string temp = "C:\\T.TMP";
-    std::string fits(kCopyCommandSize - 1 - 6 - temp.size(), 'p');
+    std::string fits(kStartedCommandSize - 1 - 6 - temp.size(), 'p');
     EXPECT_TRUE(ComposeCopyCommand(command, sizeof command, temp.c_str(), fits.c_str()));
-    EXPECT_EQ(strlen(command), size_t(kCopyCommandSize - 1));
+    EXPECT_EQ(strlen(command), size_t(kStartedCommandSize - 1));
     EXPECT_FALSE(ComposeCopyCommand(command, sizeof command, temp.c_str(), (fits + "p").c_str()));
     EXPECT_STREQ(command, "");
 }
@@ -141,7 +170,7 @@ TEST(PersonaliseCopy, ReplacementStartsOnlyFromACompleteTemporaryCopy)
         return added;
     };
 
-    char command[kCopyCommandSize];
+    char command[kStartedCommandSize];
     CExeImage unopened;
     EXPECT_EQ(PrepareReplacement(&unopened, "C:\\PROGRAM.EXE", command), kReplacementWriteFailed);
     EXPECT_STREQ(command, "");
@@ -156,4 +185,53 @@ TEST(PersonaliseCopy, ReplacementStartsOnlyFromACompleteTemporaryCopy)
     EXPECT_EQ(std::string(command), "\"" + temporary + "\" -1 C:\\MY CARDS\\PROGRAM.EXE");
     EXPECT_EQ(MessageIn(temporary), "Merry");
     DeleteFileA(temporary.c_str());
+}
+
+TEST(PersonaliseCopy, SavedCopyCarriesTheMessageUnderTheUpperCaseName)
+{
+    std::string folder = MakeScratchFolder("psaved");
+    CExeImage image;
+    ASSERT_TRUE(image.Open(FestlingExePath().c_str()));
+    char chosen[kPathSize], own[kPathSize], command[kStartedCommandSize];
+    snprintf(chosen, sizeof chosen, "%snew card.exe", folder.c_str());
+    snprintf(own, sizeof own, "%s", FestlingExePath().c_str());
+    EXPECT_EQ(SaveMessageCopy(&image, "Merry\r\nChristmas", chosen, own, command), kSaveWritten);
+    EXPECT_STREQ(command, "");
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"NEW CARD.EXE"});
+    EXPECT_EQ(MessageIn(folder + "NEW CARD.EXE"), "Merry\r\nChristmas");
+    RemoveFolder(folder);
+}
+
+TEST(PersonaliseCopy, NoCopyIsWrittenWhenTheMessageCannotBePutIn)
+{
+    std::string folder = MakeScratchFolder("pnomsg");
+    std::string source = folder + "SOURCE.EXE";
+    ASSERT_TRUE(WriteBytes(source, WithoutMessage()));
+    std::string old = folder + "OLD.EXE";
+    Bytes oldBytes = {'o', 'l', 'd'};
+    ASSERT_TRUE(WriteBytes(old, oldBytes));
+    std::vector<std::string> temporaryBefore = Sorted(FilesIn(TempFolder()));
+
+    struct Case {
+        const char* what;
+        std::string chosen;
+    } cases[] = {
+        {"over another file", old},
+        {"as a new file", folder + "NEW.EXE"},
+        {"over the running program", source},
+    };
+    for (const Case& c : cases) {
+        CExeImage image;
+        ASSERT_TRUE(image.Open(source.c_str())) << "the fixture must still be a program the writer takes";
+        ASSERT_EQ(image.FindResourceData(Msg, MsgName, nullptr), nullptr);
+        char chosen[kPathSize], own[kPathSize], command[kStartedCommandSize];
+        snprintf(chosen, sizeof chosen, "%s", c.chosen.c_str());
+        snprintf(own, sizeof own, "%s", source.c_str());
+        EXPECT_EQ(SaveMessageCopy(&image, "Hi", chosen, own, command), kSaveFailed) << c.what;
+        EXPECT_STREQ(command, "") << c.what;
+        EXPECT_EQ(Sorted(FilesIn(folder)), (std::vector<std::string>{"OLD.EXE", "SOURCE.EXE"})) << c.what;
+        EXPECT_TRUE(ReadBytes(old) == oldBytes) << c.what;
+    }
+    EXPECT_EQ(Sorted(FilesIn(TempFolder())), temporaryBefore);
+    RemoveFolder(folder);
 }

@@ -144,7 +144,7 @@ inline std::string LoaderInconsistencies(const Bytes& file)
     PeSection resources = image.Section(image.ResourceSection());
     uint32_t sectionAlignment = image.OptionalField(kOptSectionAlignment);
     uint32_t fileAlignment = image.OptionalField(kOptFileAlignment);
-    uint32_t directorySize = image.OptionalField(kOptDataDirectories + 8 * kResourceDirectoryIndex + 4);
+    uint32_t directorySize = image.OptionalField(image.DirectoryEntryAt(kResourceDirectoryIndex) + 4);
     std::string problems;
     if (image.OptionalField(kOptSizeOfImage) != AlignUp(resources.VirtualAddress + resources.VirtualSize, sectionAlignment))
         problems += "SizeOfImage; ";
@@ -156,4 +156,61 @@ inline std::string LoaderInconsistencies(const Bytes& file)
     if (image.directorySize + image.storedDataTotal != resources.VirtualSize)
         problems += "VirtualSize; ";
     return problems;
+}
+
+// The program with its optional header rewritten into the other format
+// (PE32 <-> PE32+), every field kept, the section table moved along and the
+// header padding after it taking up the difference: the real resources in a
+// file of the other edition's format. It does not run; the reader, writer
+// and checks need only its headers and resources. Empty when the headers
+// leave no room.
+inline Bytes InOtherFormat(const Bytes& file)
+{
+    CPeImage image;
+    if (!image.Parse(file.data(), static_cast<uint32_t>(file.size())))
+        return Bytes();
+    const PeFormat& from = image.IsPe32Plus() ? kPe32Plus : kPe32;
+    const PeFormat& to = image.IsPe32Plus() ? kPe32 : kPe32Plus;
+    uint32_t at = image.OptionalHeaderOffset();
+    const uint8_t* in = file.data() + at;
+    uint8_t out[kLargestOptionalHeaderSize] = {};
+    memcpy(out, in, 24); // magic to BaseOfCode
+    Write16(out + kOptMagic, to.magic);
+    // ImageBase: 4 bytes after BaseOfData in PE32, 8 bytes in PE32+.
+    uint32_t imageBase = image.IsPe32Plus() ? Read32(in + 24) : Read32(in + 28);
+    if (to.magic == kPe32Plus.magic)
+        Write32(out + 24, imageBase);
+    else
+        Write32(out + 28, imageBase);
+    memcpy(out + 32, in + 32, 40); // SectionAlignment to DllCharacteristics
+    uint32_t fromWidth = from.magic == kPe32Plus.magic ? 8 : 4, toWidth = 12 - fromWidth;
+    for (uint32_t i = 0; i < 4; ++i) // stack and heap reserve and commit
+        Write32(out + 72 + toWidth * i, Read32(in + 72 + fromWidth * i));
+    memcpy(out + to.numberOfRvaAndSizesAt - 4, in + from.numberOfRvaAndSizesAt - 4, 8 + 8 * 16);
+
+    uint32_t tableSize = kSectionHeaderSize * image.SectionCount();
+    uint32_t tableEnd = image.SectionTableOffset() + tableSize;
+    Bytes result(file.begin(), file.begin() + at);
+    Write16(result.data() + at - 4, to.optionalHeaderSize);
+    Write16(result.data() + at - 20, to.magic == kPe32Plus.magic ? 0x8664 : 0x14C); // Machine
+    result.insert(result.end(), out, out + to.optionalHeaderSize);
+    result.insert(result.end(), file.begin() + image.SectionTableOffset(), file.begin() + tableEnd);
+    if (to.optionalHeaderSize > from.optionalHeaderSize) {
+        uint32_t grow = to.optionalHeaderSize - from.optionalHeaderSize;
+        for (uint32_t i = 0; i < grow; ++i)
+            if (file[tableEnd + i] != 0)
+                return Bytes();
+        result.insert(result.end(), file.begin() + tableEnd + grow, file.end());
+    } else {
+        result.resize(result.size() + (from.optionalHeaderSize - to.optionalHeaderSize), 0);
+        result.insert(result.end(), file.begin() + tableEnd, file.end());
+    }
+    return result;
+}
+
+// The program in both formats: this edition's own file, then the other's.
+inline std::vector<Bytes> FestlingExeInBothFormats()
+{
+    Bytes own = FestlingExe();
+    return {own, InOtherFormat(own)};
 }

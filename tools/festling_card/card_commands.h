@@ -14,6 +14,9 @@ extern const char kShowHelp[];
 extern const char kPersonaliseHelp[];
 extern const char kBatchHelp[];
 
-// Reads a message or template given inline or from a file ("-" for standard
-// input). A file's byte order mark and its final line end are left out.
-bool ReadMessageText(const std::string* inlineText, const std::string* path, std::string* text, std::string* fault);
+// Reads a message or template (what names it) given inline or from a file
+// ("-" for standard input). A file's byte order mark and its final line end
+// are left out; a file that is not UTF-8 text is refused with its encoding
+// or the place of the first byte that is not.
+bool ReadMessageText(const std::string* inlineText, const std::string* path, const char* what, std::string* text,
+                     std::string* fault);

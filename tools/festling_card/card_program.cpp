@@ -1,14 +1,13 @@
 #include "card_program.h"
 
-#include <string.h>
-
 #include "card_files.h"
 #include "personalise/exe_writer.h"
 #include "personalise/message_resource.h"
+#include "personalise/show_resources.h"
 
 namespace {
 
-// Far above any Festling program; the reader takes 32-bit sizes.
+// Far above any Festling program; the reader takes sizes below 4 GB.
 const uint32_t kLargestProgram = 64u << 20;
 
 } // namespace
@@ -17,6 +16,7 @@ ProgramKind CCardProgram::Load(const std::string& path, std::string* fault)
 {
     m_path = path;
     m_image.ReleaseTree();
+    m_parsed = false;
     if (!ReadWholeFile(path, kLargestProgram, &m_bytes, fault))
         return kProgramUnreadable;
     if (m_bytes.size() < 2 || m_bytes[0] != 'M' || m_bytes[1] != 'Z') {
@@ -26,17 +26,27 @@ ProgramKind CCardProgram::Load(const std::string& path, std::string* fault)
     if (!m_image.Parse(m_bytes.data(), Size())) {
         // The headers were read and name no resources: a program, not ours.
         bool headersRead = m_image.SectionCount() > 0;
-        if (headersRead && (m_image.OptionalField(kOptNumberOfRvaAndSizes) <= kResourceDirectoryIndex ||
-                            m_image.OptionalField(kOptDataDirectories + 8 * kResourceDirectoryIndex) == 0)) {
+        if (headersRead && (m_image.DirectoryCount() <= kResourceDirectoryIndex ||
+                            m_image.OptionalField(m_image.DirectoryEntryAt(kResourceDirectoryIndex)) == 0)) {
             *fault = path + " is not a Festling program: it carries no resources";
             return kProgramOther;
         }
-        *fault = path + " is damaged or not a 32-bit Windows program: its headers or resources cannot be read";
+        *fault = path + " is damaged or not a Windows program of a known format: its headers or resources cannot be read";
         return kProgramDamaged;
     }
+    m_parsed = true;
     if (Message(nullptr) == nullptr) {
         *fault = path + " is not a Festling program: it carries no greeting message (MSGTEXT 101)";
         return kProgramOther;
+    }
+    // The program's own start-up check: a copy it would refuse to play is
+    // no Festling program to copy.
+    ProgramImageCheck check = CheckParsedProgram(m_image);
+    if (check.fault != kProgramImageSound) {
+        char reason[160];
+        DescribeProgramImageCheck(check, reason, sizeof reason);
+        *fault = path + " is damaged and would not play: " + reason;
+        return kProgramDamaged;
     }
     return kProgramFestling;
 }
@@ -59,18 +69,14 @@ bool CCardProgram::WriteImage(CByteSink* sink, void* image)
     return WriteExecutable(static_cast<CPeImage*>(image), sink);
 }
 
-bool CCardProgram::WriteCopy(const std::string& path, const std::string& stored, std::string* fault)
+bool CCardProgram::WriteCopy(const std::string& path, const std::string& stored, CPendingReplacements* pending,
+                             unsigned tag, FileFault* fault)
 {
-    uint32_t size = static_cast<uint32_t>(stored.size());
-    m_image.ReplaceResourceData(kMessageResourceType, IntegerKey(kMessageResourceName),
-                                reinterpret_cast<const uint8_t*>(stored.data()), size);
-    // The reader gives no result; a replacement that did not take would
-    // write a copy with the message of the one before.
-    const CResData* message = m_image.root->FindData(kMessageResourceType, IntegerKey(kMessageResourceName));
-    if (message == nullptr || message->replacement == nullptr || message->current.Size != size ||
-        memcmp(message->replacement, stored.data(), size) != 0) {
-        *fault = "cannot write " + path + ": the message could not be put into the copy";
+    if (!m_image.ReplaceResourceData(kMessageResourceType, IntegerKey(kMessageResourceName),
+                                     reinterpret_cast<const uint8_t*>(stored.data()),
+                                     static_cast<uint32_t>(stored.size()))) {
+        fault->text = "cannot write " + path + ": the message could not be put into the copy";
         return false;
     }
-    return ReplaceFileWith(path, m_path, WriteImage, &m_image, fault);
+    return ReplaceFileWith(path, m_path, WriteImage, &m_image, pending, tag, fault);
 }

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "card_files.h"
 #include "personalise/exe_writer.h"
 #include "personalise/pe_image.h"
 
 enum ProgramKind {
     kProgramUnreadable,     // the file cannot be read
     kProgramNotWindows,     // no Windows program at all
-    kProgramDamaged,        // its headers or resource directory cannot be read
+    kProgramDamaged,        // its headers or resource directory cannot be read, or the show's
+                            // resources do not decode (the image stays open for showing)
     kProgramOther,          // a sound program without the greeting message
     kProgramFestling,       // carries the greeting message
 };
@@ -24,6 +26,8 @@ public:
     ProgramKind Load(const std::string& path, std::string* fault);
 
     const CPeImage& Image() const { return m_image; }
+    // True when the reader opened the file (its resources can be listed).
+    bool Parsed() const { return m_parsed; }
     const std::string& Path() const { return m_path; }
     uint32_t Size() const { return static_cast<uint32_t>(m_bytes.size()); }
     // The message as the file carries it.
@@ -32,8 +36,10 @@ public:
     const char* CopyFault() const;
 
     // Writes a copy that carries the message (in its stored form) at path,
-    // through a temporary file in its folder.
-    bool WriteCopy(const std::string& path, const std::string& stored, std::string* fault);
+    // through a temporary file in its folder (see ReplaceFileWith for
+    // pending and tag; pending may be null).
+    bool WriteCopy(const std::string& path, const std::string& stored, CPendingReplacements* pending, unsigned tag,
+                   FileFault* fault);
 
 private:
     static bool WriteImage(CByteSink* sink, void* image);
@@ -41,4 +47,5 @@ private:
     std::string m_path;
     std::vector<uint8_t> m_bytes;
     CPeImage m_image;
+    bool m_parsed = false;
 };

@@ -53,6 +53,17 @@ bool IsHelp(const std::string& word)
     return word == "--help" || word == "-h" || word == "help";
 }
 
+// Output that could not be written (a full disk, a closed pipe) is a
+// failure like any other.
+int Finished(int code)
+{
+    int error;
+    if (FlushOutput(&error))
+        return code;
+    ReportFault(std::string("cannot write the output: ") + (error != 0 ? strerror(error) : "a write failed"));
+    return code == kExitDone ? kExitBadInput : code;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,14 +79,14 @@ int main(int argc, char** argv)
             const Command* command = FindCommand(arguments[2]);
             if (command == nullptr)
                 return ReportUsage(nullptr, "there is no command '" + arguments[2] + "'");
-            fputs(command->help, stdout);
+            PrintOutput("%s", command->help);
         } else {
-            fputs(kHelp, stdout);
+            PrintOutput("%s", kHelp);
         }
-        return kExitDone;
+        return Finished(kExitDone);
     }
     const Command* command = FindCommand(word);
     if (command == nullptr)
         return ReportUsage(nullptr, "there is no command '" + word + "'");
-    return command->run(arguments);
+    return Finished(command->run(arguments));
 }

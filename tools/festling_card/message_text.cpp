@@ -186,3 +186,49 @@ std::string DecodeMessage(const uint8_t* bytes, uint32_t size)
     }
     return text;
 }
+
+const char* WideEncoding(const uint8_t* bytes, size_t size)
+{
+    if (size >= 4 && ((bytes[0] == 0xFF && bytes[1] == 0xFE && bytes[2] == 0 && bytes[3] == 0) ||
+                      (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0xFE && bytes[3] == 0xFF)))
+        return "UTF-32";
+    if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        return "UTF-16";
+    // Without a mark: ASCII characters stored in two or four bytes.
+    size_t looked = size < 256 ? size : 256, zeros = 0;
+    for (size_t i = 0; i < looked; ++i)
+        zeros += bytes[i] == 0;
+    if (looked >= 4 && zeros * 4 >= looked * 3 - 3)
+        return "UTF-32";
+    if (looked >= 2 && zeros * 3 >= looked)
+        return "UTF-16";
+    return nullptr;
+}
+
+bool IsUtf8Text(const std::string& text, Utf8Fault* fault)
+{
+    unsigned line = 1, column = 1;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t start = at;
+        uint32_t codePoint;
+        if (!NextCodePoint(text, &at, &codePoint)) {
+            *fault = {start, line, column, static_cast<uint8_t>(text[start])};
+            return false;
+        }
+        if (codePoint == '\n')
+            line += 1, column = 1;
+        else
+            column += 1;
+    }
+    return true;
+}
+
+std::string Utf8FaultText(const Utf8Fault& fault, bool withPosition)
+{
+    char text[160];
+    snprintf(text, sizeof text, "byte 0x%02X%s is not UTF-8 text%s", fault.byte,
+             withPosition ? (" at " + Position(fault.line, fault.column)).c_str() : "",
+             fault.byte >= 0x80 ? " (it looks like Latin-1 or Windows-1252 text: save it as UTF-8)" : "");
+    return text;
+}

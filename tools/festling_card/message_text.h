@@ -23,3 +23,22 @@ void AppendUtf8(uint32_t codePoint, std::string* text);
 // Reads the code point at text[*at], moving *at past it. False (and *at
 // moved by one byte) when the bytes there are not UTF-8.
 bool NextCodePoint(const std::string& text, size_t* at, uint32_t* codePoint);
+
+// The encoding a file's bytes are in when it is one festling-card does not
+// read ("UTF-16", "UTF-32"), told by a byte order mark or by the zero bytes
+// of ASCII text in it; null otherwise.
+const char* WideEncoding(const uint8_t* bytes, size_t size);
+
+// Where text first fails to be UTF-8: false, with the byte offset, its line
+// and column (from 1) and the byte, when it is not UTF-8 text.
+struct Utf8Fault {
+    size_t offset;
+    unsigned line;
+    unsigned column;
+    uint8_t byte;
+};
+bool IsUtf8Text(const std::string& text, Utf8Fault* fault);
+
+// "byte 0xE9 at line 1, column 4 is not UTF-8 text" and a hint at the
+// encoding it is likely in.
+std::string Utf8FaultText(const Utf8Fault& fault, bool withPosition);

@@ -18,7 +18,8 @@ const char kPersonaliseHelp[] =
     "\n"
     "  -o, --output OUT.exe     the copy to write; an existing file is replaced\n"
     "                           only once the new copy is complete\n"
-    "  --in-place               write over FILE.exe itself (refused otherwise)\n"
+    "  --in-place               write over FILE.exe itself (refused otherwise);\n"
+    "                           -o may then only name FILE.exe again\n"
     "  --message TEXT           the message, UTF-8 text\n"
     "  --message-file PATH      the message from a UTF-8 text file (- for standard\n"
     "                           input); a byte order mark and the file's last\n"
@@ -29,6 +30,12 @@ const char kPersonaliseHelp[] =
     "characters with a line break counting as two. A character Windows-1252\n"
     "cannot hold, a control character or a longer message is refused with its\n"
     "line and column, and nothing is written.\n"
+    "\n"
+    "A symbolic link is followed: the file it names is written. A file with\n"
+    "other names (hard links) gets a new file under the name written; the\n"
+    "other names keep the old program, and the report says so. A new copy\n"
+    "takes the permissions of FILE.exe less the umask; a replaced file keeps\n"
+    "its own.\n"
     "\n"
     "Exit status: 0 when the copy was written; 1 when FILE.exe, the message or\n"
     "the copy cannot be used or written; 2 for a wrong command line.\n";
@@ -45,7 +52,8 @@ const uint32_t kLargestMessageFile = 1u << 20;
 
 } // namespace
 
-bool ReadMessageText(const std::string* inlineText, const std::string* path, std::string* text, std::string* fault)
+bool ReadMessageText(const std::string* inlineText, const std::string* path, const char* what, std::string* text,
+                     std::string* fault)
 {
     if (inlineText != nullptr) {
         *text = *inlineText;
@@ -54,7 +62,16 @@ bool ReadMessageText(const std::string* inlineText, const std::string* path, std
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(*path, kLargestMessageFile, &bytes, fault))
         return false;
+    if (const char* encoding = WideEncoding(bytes.data(), bytes.size())) {
+        *fault = ShownPath(*path) + " is " + encoding + " text; the " + what + " file must be UTF-8 text";
+        return false;
+    }
     text->assign(bytes.begin(), bytes.end());
+    Utf8Fault notUtf8;
+    if (!IsUtf8Text(*text, &notUtf8)) {
+        *fault = ShownPath(*path) + ", the " + what + " file: " + Utf8FaultText(notUtf8, true);
+        return false;
+    }
     if (text->compare(0, 3, "\xEF\xBB\xBF") == 0)
         text->erase(0, 3);
     // Editors end a file with a line end that is no part of the message.
@@ -72,7 +89,7 @@ int RunPersonalise(const Arguments& arguments)
     if (!options.Parse(arguments, 2, &fault))
         return ReportUsage("personalise", fault);
     if (options.Has("help")) {
-        fputs(kPersonaliseHelp, stdout);
+        PrintOutput("%s", kPersonaliseHelp);
         return kExitDone;
     }
     if (options.Words().size() != 1)
@@ -95,7 +112,7 @@ int RunPersonalise(const Arguments& arguments)
 
     std::string text, stored;
     const std::string* inlineText = options.Has("message") ? &options.Value("message") : nullptr;
-    if (!ReadMessageText(inlineText, &options.Value("message-file"), &text, &fault) ||
+    if (!ReadMessageText(inlineText, &options.Value("message-file"), "message", &text, &fault) ||
         !EncodeMessage(text, &stored, &fault))
         return ReportFault(fault);
 
@@ -104,11 +121,28 @@ int RunPersonalise(const Arguments& arguments)
         return ReportFault(fault);
     if (const char* copyFault = program.CopyFault())
         return ReportFault("cannot write copies of " + input + ": " + copyFault);
-    PathKind kind = KindOfPath(output);
-    if (kind == kPathFolder || kind == kPathOther)
-        return ReportFault("cannot write " + output + ": it is " + (kind == kPathFolder ? "a folder" : "no plain file"));
-    if (!program.WriteCopy(output, stored, &fault))
+    // In place, the program's own name is written over, however -o named
+    // it; a symbolic link is followed to the file it names.
+    std::string named = inPlace ? input : output, target;
+    if (!FollowLinks(named, &target, &fault))
         return ReportFault(fault);
-    printf("wrote %s with a message of %lu characters\n", output.c_str(), static_cast<unsigned long>(stored.size()));
+    PathKind kind = KindOfPath(target);
+    if (kind == kPathFolder || kind == kPathOther)
+        return ReportFault("cannot write " + named + ": it is " + (kind == kPathFolder ? "a folder" : "no plain file"));
+    // The new file takes the place of one name; any other hard link still
+    // names the old file.
+    unsigned otherNames = kind == kPathFile ? NameCount(target) - 1 : 0;
+    FileFault written;
+    if (!program.WriteCopy(target, stored, nullptr, 0, &written))
+        return ReportFault(written.text);
+    std::string report = "wrote " + target;
+    if (target != named)
+        report += ", which the link " + named + " names,";
+    report += " with a message of " + std::to_string(stored.size()) + " characters";
+    if (otherNames == 1)
+        report += "; the file's other name (a hard link) keeps the old program";
+    else if (otherNames > 1)
+        report += "; the file's " + std::to_string(otherNames) + " other names (hard links) keep the old program";
+    PrintOutput("%s\n", report.c_str());
     return kExitDone;
 }

@@ -15,9 +15,13 @@ const char kShowHelp[] =
     "resources (type, name, language and size in bytes), and whether\n"
     "personalised copies can be written from it.\n"
     "\n"
+    "A program whose pictures, palette or other resources the show needs are\n"
+    "missing or do not decode is damaged: the program itself would refuse to\n"
+    "play it. The first such resource is named.\n"
+    "\n"
     "Exit status: 0 for a Festling program; 1 when FILE.exe cannot be read, is\n"
-    "damaged or is not a Festling program (a sound program's resources are\n"
-    "still listed); 2 for a wrong command line.\n";
+    "damaged or is not a Festling program (the resources of a program that\n"
+    "could be read are still listed); 2 for a wrong command line.\n";
 
 namespace {
 
@@ -48,8 +52,8 @@ std::string EntryName(const CResEntry* entry, bool isType)
 
 void PrintResources(const CPeImage& image)
 {
-    printf("resources:\n");
-    printf("    %-14s %-14s %-9s %9s\n", "type", "name", "language", "size");
+    PrintOutput("resources:\n");
+    PrintOutput("    %-14s %-14s %-9s %9s\n", "type", "name", "language", "size");
     for (const CResEntry* type = image.root->entries; type != nullptr; type = type->next) {
         if (type->subdirectory == nullptr)
             continue;
@@ -60,8 +64,9 @@ void PrintResources(const CPeImage& image)
                  language = language->next) {
                 if (language->data == nullptr)
                     continue;
-                printf("    %-14s %-14s %-9s %9lu\n", EntryName(type, true).c_str(), EntryName(name, false).c_str(),
-                       EntryName(language, false).c_str(), static_cast<unsigned long>(language->data->onDisk.Size));
+                PrintOutput("    %-14s %-14s %-9s %9lu\n", EntryName(type, true).c_str(),
+                            EntryName(name, false).c_str(), EntryName(language, false).c_str(),
+                            static_cast<unsigned long>(language->data->onDisk.Size));
             }
         }
     }
@@ -71,14 +76,14 @@ void PrintMessage(const CCardProgram& program)
 {
     uint32_t size = 0;
     const uint8_t* bytes = program.Message(&size);
-    printf("message, %lu of %lu characters:\n", static_cast<unsigned long>(size),
-           static_cast<unsigned long>(kMessageLimit));
+    PrintOutput("message, %lu of %lu characters:\n", static_cast<unsigned long>(size),
+                static_cast<unsigned long>(kMessageLimit));
     std::string text = DecodeMessage(bytes, size);
     size_t start = 0;
     for (;;) {
         size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        printf("    %s\n", line.c_str());
+        PrintOutput("    %s\n", line.c_str());
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -94,7 +99,7 @@ int RunShow(const Arguments& arguments)
     if (!options.Parse(arguments, 2, &fault))
         return ReportUsage("show", fault);
     if (options.Has("help")) {
-        fputs(kShowHelp, stdout);
+        PrintOutput("%s", kShowHelp);
         return kExitDone;
     }
     if (options.Words().size() != 1)
@@ -102,21 +107,23 @@ int RunShow(const Arguments& arguments)
 
     CCardProgram program;
     ProgramKind kind = program.Load(options.Words()[0], &fault);
-    if (kind == kProgramOther && program.Image().root != nullptr) {
-        printf("%s: a Windows program, %lu bytes, not a Festling program\n", program.Path().c_str(),
-               static_cast<unsigned long>(program.Size()));
+    if ((kind == kProgramOther || kind == kProgramDamaged) && program.Parsed()) {
+        PrintOutput("%s: a Windows program, %lu bytes, %s\n", program.Path().c_str(),
+                    static_cast<unsigned long>(program.Size()),
+                    kind == kProgramOther ? "not a Festling program" : "a damaged Festling program");
         PrintResources(program.Image());
     }
     if (kind != kProgramFestling)
         return ReportFault(fault);
 
-    printf("%s: a Festling program, %lu bytes\n", program.Path().c_str(), static_cast<unsigned long>(program.Size()));
+    PrintOutput("%s: a Festling program, %lu bytes\n", program.Path().c_str(),
+                static_cast<unsigned long>(program.Size()));
     PrintMessage(program);
     PrintResources(program.Image());
     const char* copyFault = program.CopyFault();
     if (copyFault == nullptr)
-        printf("personalised copies: can be written\n");
+        PrintOutput("personalised copies: can be written\n");
     else
-        printf("personalised copies: cannot be written, %s\n", copyFault);
+        PrintOutput("personalised copies: cannot be written, %s\n", copyFault);
     return kExitDone;
 }

@@ -1,4 +1,4 @@
-// reslayout <file.exe>: lays out the resource section of a linked PE32 file as
+// reslayout <file.exe>: lays out the resource section of a linked PE32 or PE32+ file as
 // the program's executable writer expects it. The new file is written beside
 // the old one and renamed over it, so a failure leaves the old file whole.
 #include <stdio.h>

@@ -81,7 +81,7 @@ void CheckHeaders(const CPeImage& image, size_t size)
     uint32_t content = image.directorySize + image.storedDataTotal;
     FUZZ_CHECK(section.PointerToRawData + static_cast<uint64_t>(section.SizeOfRawData) == size);
     FUZZ_CHECK(section.VirtualSize == content);
-    FUZZ_CHECK(image.OptionalField(kOptDataDirectories + 8 * kResourceDirectoryIndex + 4) == content);
+    FUZZ_CHECK(image.OptionalField(image.DirectoryEntryAt(kResourceDirectoryIndex) + 4) == content);
     FUZZ_CHECK(section.SizeOfRawData % fileAlignment == 0 && section.SizeOfRawData >= content &&
                section.SizeOfRawData - content < fileAlignment);
     uint64_t end = section.VirtualAddress + (static_cast<uint64_t>(content) + sectionAlignment - 1) /

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     memset(message, 'x', kMessageTextSize);
     CopyMessageText(message, reinterpret_cast<const char*>(data), size);
     size_t length = strnlen(message, kMessageTextSize);
-    FUZZ_CHECK(length <= kMessageTextSize - 2);
+    FUZZ_CHECK(length <= kMessageLimit && length < kMessageTextSize);
     FUZZ_CHECK(length <= size);
     FUZZ_CHECK(memcmp(message, data, length) == 0);
     free(message);

@@ -1,0 +1,36 @@
+// A file mapped read-only, with one owner for its handle, its mapping and its
+// view: every reader of a program file goes through it, and each of them is
+// closed on every return path.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+enum MapOutcome {
+    kMapped,       // the whole file is readable through Bytes()
+    kNotMappable,  // missing, a folder, a bad name, empty, 2 GB or more, or no mapping could be made
+    kMapBusy,      // another process holds the file so that it cannot be read now
+};
+
+class CMappedFile {
+public:
+    CMappedFile();
+    ~CMappedFile();
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+
+    // Closes what was open, then opens and maps path. Others may go on
+    // reading, renaming or deleting the file while it is mapped; a writer
+    // that holds it makes the outcome kMapBusy.
+    MapOutcome Open(const char* path);
+    void Close();
+
+    // The file's bytes while it is mapped, null otherwise.
+    const uint8_t* Bytes() const { return m_view; }
+    uint32_t Size() const { return m_size; }
+
+private:
+    HANDLE m_file;         // INVALID_HANDLE_VALUE when closed
+    HANDLE m_mapping;
+    const uint8_t* m_view;
+    uint32_t m_size;
+};
