@@ -31,12 +31,12 @@ int main()
         return 1;
     char commandLine[] = "";
     CApp* app = new (std::nothrow) CApp(module, commandLine);
-    if (app == nullptr || app->Window() == nullptr || app->m_engine == nullptr) {
+    if (app == nullptr || app->Window() == nullptr || app->Engine() == nullptr) {
         printf("the show could not start\n");
         return 1;
     }
     // Before the first frame, which the message loop runs, creates the windows.
-    app->m_engine->SetPresenterMaker(MakeFloorPresenter);
+    app->Engine()->SetPresenterMaker(MakeFloorPresenter);
     SetTimer(nullptr, 0, 1000, PrintMoves);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
