@@ -13,11 +13,6 @@
 
 namespace {
 
-// The engine whose frame is running. A card opened inside a tick runs its own
-// message loop, and a WM_CLOSE that reaches the main window there destroys
-// the engine under the frame; the frame then has nothing left to do.
-CEngine* g_frameEngine = nullptr;
-
 CPresenter* MakeLayeredPresenter(const PresenterSetting&)
 {
     return new (std::nothrow) CLayeredPresenter();
@@ -52,8 +47,6 @@ CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
 
 CEngine::~CEngine()
 {
-    if (g_frameEngine == this)
-        g_frameEngine = nullptr;
     for (int i = 0; i < m_entryCount; ++i)
         delete m_entries[i];
     delete[] m_entries;
@@ -174,13 +167,11 @@ int CEngine::RegisterSprites(int holderIndex)
 
 void CEngine::Frame()
 {
-    g_frameEngine = this;
-    for (int i = 0; i < m_holderCount; ++i) {
+    // A card opened inside a tick runs its own message loop; a WM_CLOSE that
+    // reaches the main window there takes the sprite windows with it, never
+    // the engine: the application deletes it after its own message loop.
+    for (int i = 0; i < m_holderCount; ++i)
         m_holders[i]->m_scene->Tick();
-        if (g_frameEngine != this)
-            return;
-    }
-    g_frameEngine = nullptr;
 
     int n = Group();
     // Whatever a window keeps of the screen is made true for its new place
@@ -375,6 +366,24 @@ CSprite* CEngine::MouseCaptor()
     if (m_holderCount == 0)
         return nullptr;
     return m_holders[0]->m_scene->MouseCaptor();
+}
+
+CSprite* CEngine::ShownSpriteAt(POINT screen)
+{
+    // The rule a sprite window keeps for its own sprites: the topmost place
+    // that holds the point. Groups do not overlap, so across windows it is
+    // the same rule.
+    for (int i = m_entryCount - 1; i >= 0; --i) {
+        CSprite* sprite = m_entries[i]->m_sprite;
+        if (!sprite->IsShown())
+            continue;
+        RECT bounds;
+        sprite->GetBounds(&bounds);
+        RECT place = SpriteRect16(bounds);
+        if (PtInRect(&place, screen))
+            return sprite;
+    }
+    return nullptr;
 }
 
 int CEngine::OpenCard(CStageScene* scene)

@@ -76,6 +76,7 @@ public:
     int OpenCard(CStageScene* scene) override;
     void OpenCardFor(CSprite* sprite) override;
     CSprite* MouseCaptor() override;
+    CSprite* ShownSpriteAt(POINT screen) override;
     void ToggleTopmost();
     int IsTopmost() const { return m_topmost; }
 

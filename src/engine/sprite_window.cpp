@@ -216,12 +216,27 @@ LRESULT CSpriteWindow::OnHitTest(LPARAM lParam)
     return DefWindowProcA(m_hwnd, WM_NCHITTEST, 0, lParam);
 }
 
-LRESULT CSpriteWindow::OnRightClick(LPARAM lParam)
+CSprite* CSpriteWindow::SpriteUnder(LPARAM lParam)
 {
     POINT p = PointOf(lParam);
-    SpriteEntry* entry = HitTest(p.x, p.y);
-    if (entry != nullptr && m_host != nullptr)
-        m_host->OpenCardFor(entry->m_sprite);
+    if (m_host == nullptr) {
+        SpriteEntry* entry = HitTest(p.x, p.y);
+        return entry != nullptr ? entry->m_sprite : nullptr;
+    }
+    // A click goes to the window that stood at its point when the button
+    // went down, but its point is told from where the window stands when the
+    // message is read. On a busy machine a frame may regroup the sprites in
+    // between, and the sprite clicked may by then show in another window:
+    // the screen point finds it wherever it is.
+    ClientToScreen(m_hwnd, &p);
+    return m_host->ShownSpriteAt(p);
+}
+
+LRESULT CSpriteWindow::OnRightClick(LPARAM lParam)
+{
+    CSprite* sprite = SpriteUnder(lParam);
+    if (sprite != nullptr && m_host != nullptr)
+        m_host->OpenCardFor(sprite);
     return 0;
 }
 
@@ -232,10 +247,9 @@ LRESULT CSpriteWindow::OnInput(UINT message, WPARAM wParam, LPARAM lParam)
         captor->OnMouse(m_hwnd, message, wParam, lParam);
         return 0;
     }
-    POINT p = PointOf(lParam);
-    SpriteEntry* entry = HitTest(p.x, p.y);
-    if (entry != nullptr)
-        entry->m_sprite->OnMouse(m_hwnd, message, wParam, lParam);
+    CSprite* sprite = SpriteUnder(lParam);
+    if (sprite != nullptr)
+        sprite->OnMouse(m_hwnd, message, wParam, lParam);
     return 0;
 }
 

@@ -19,6 +19,9 @@ public:
     // The sprite that holds the mouse: it gets every mouse message of every
     // sprite window, wherever the pointer is. Null when none does.
     virtual CSprite* MouseCaptor() = 0;
+    // The topmost shown sprite whose place holds the screen point, whichever
+    // window shows it. Null when none does.
+    virtual CSprite* ShownSpriteAt(POINT screen) = 0;
 
 protected:
     ~CSpriteWindowHost() = default;
@@ -69,6 +72,8 @@ public:
     int IsTopmost() const { return m_topmost; }
 
     SpriteEntry* HitTest(int x, int y);
+    // The sprite a mouse message at the client point of lParam is for.
+    CSprite* SpriteUnder(LPARAM lParam);
 
     LRESULT OnCreate();
     LRESULT OnPaint();

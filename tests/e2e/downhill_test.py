@@ -87,7 +87,10 @@ class Show:
             assert wait_until(lambda: sign.match(self.s.screenshot(), *self.at(405, 4)) >= 0.9, timeout=60), \
                 "the signpost is not at its place"
         self.click_stage(527, board_y)
-        return wait_until(happened, timeout=timeout, interval=0.05)
+        if wait_until(happened, timeout=timeout, interval=0.05):
+            return True
+        self.s.screenshot(save_as="downhill-board-%d-no-event.png" % board_y)
+        return False
 
     def close_card(self):
         assert self.s.probe("post", "#32770", card_caption(), str(WM_COMMAND), str(IDCANCEL)) == 0, "no card"

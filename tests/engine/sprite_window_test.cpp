@@ -404,6 +404,30 @@ TEST_F(SpriteWindowTest, ClicksAndKeysGoToTheSpriteOnTopUnderTheCursor)
     EXPECT_EQ(Log(), (std::vector<std::string>{"mouse a 512 25,15", "mouse a 513 200,200"}));
 }
 
+// On a busy machine a frame may regroup the sprites between a click and the
+// moment its window reads it: the window that stood at the point then may
+// show other sprites now. The click still reaches the sprite at its point.
+TEST_F(SpriteWindowTest, AClickReadByAWindowThatNoLongerShowsTheSpriteReachesIt)
+{
+    TestScene* scene = new TestScene("sled");
+    AddSprite(scene, 1, "a", 100, 100, 40, 30);
+    AddSprite(scene, 2, "b", 400, 100, 40, 30);
+    engine.AddScene(scene);
+    engine.Frame();
+    ASSERT_EQ(engine.WindowCount(), 2);
+    CSpriteWindow* holdingA = engine.WindowAt(0)->Rect().left == 100 ? engine.WindowAt(0) : engine.WindowAt(1);
+    // A point of b, as the window that shows a reads it.
+    POINT onB = {410 - holdingA->Rect().left, 110 - holdingA->Rect().top};
+    for (UINT message : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+        Log().clear();
+        SendMessageA(holdingA->Handle(), message, 0, MAKELPARAM(onB.x, onB.y));
+        std::string expected = message == WM_RBUTTONDOWN ? "card sled"
+                                                         : "mouse b 513 " + std::to_string(onB.x) + "," +
+                                                               std::to_string(onB.y);
+        EXPECT_EQ(Log(), std::vector<std::string>{expected}) << message;
+    }
+}
+
 TEST_F(SpriteWindowTest, WindowDestroyedBeforeTheEngineIsNoLongerUsed)
 {
     TestScene* scene = new TestScene("sled");
