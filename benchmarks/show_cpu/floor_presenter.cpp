@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "graphics/frame_bitmaps.h"
+
 long CFloorPresenter::s_moves = 0;
 
 namespace {
@@ -22,24 +24,16 @@ void CFloorPresenter::Attach(HWND hwnd, CSpriteArt* art)
 void CFloorPresenter::GiveFirstPicture(const RECT& rect)
 {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP canvas = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    uint32_t* pixels = nullptr;
+    HBITMAP canvas = CreateCanvas32(w, h, &pixels);
     HDC dc = CreateCompatibleDC(nullptr);
-    if (canvas != nullptr && bits != nullptr && dc != nullptr) {
+    if (canvas != nullptr && dc != nullptr) {
         HGDIOBJ old = SelectObject(dc, canvas);
         RECT all = {0, 0, w, h};
         SetBkColor(dc, kKey);
         ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
         m_art->DrawSprites(dc, &all);
         GdiFlush();
-        uint32_t* pixels = static_cast<uint32_t*>(bits);
         for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i)
             pixels[i] |= 0xFF000000u;
         POINT to = {rect.left, rect.top}, from = {0, 0};

@@ -91,24 +91,13 @@ int CLayeredPresenter::EnsureCanvas(int width, int height)
         GetBitmapHeight(m_canvas) == height)
         return 1;
     DropCanvas();
-    // 32 bits like the strips' device bitmaps, so that keyed drawing stays on
-    // the platform's fast same-format paths.
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    m_canvas = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_canvas = CreateCanvas32(width, height, &m_canvasBits);
     m_canvasDc = CreateCompatibleDC(nullptr);
-    if (m_canvas == nullptr || bits == nullptr || m_canvasDc == nullptr) {
+    if (m_canvas == nullptr || m_canvasDc == nullptr) {
         DropCanvas();
         return 0;
     }
     m_canvasDcOld = SelectObject(m_canvasDc, m_canvas);
-    m_canvasBits = static_cast<uint32_t*>(bits);
     return 1;
 }
 

@@ -66,6 +66,25 @@ int GetBitmapWidth(HBITMAP bitmap)
     return info.bmWidth;
 }
 
+HBITMAP CreateCanvas32(int width, int height, uint32_t** bits)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP canvas = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (canvas != nullptr && pixels == nullptr) {
+        DeleteObject(canvas);
+        canvas = nullptr;
+    }
+    *bits = static_cast<uint32_t*>(pixels);
+    return canvas;
+}
+
 int GetBitmapHeight(HBITMAP bitmap)
 {
     BITMAP info = {};
