@@ -137,6 +137,12 @@ void CApp::OnMusicNotify(WPARAM flags, LPARAM device)
         m_music->OnNotify(flags, device);
 }
 
+void CApp::OnDisplayChange()
+{
+    if (m_engine != nullptr)
+        m_engine->DisplayChanged();
+}
+
 void CApp::RunFrame()
 {
     if (m_engine == nullptr)

@@ -30,6 +30,8 @@ public:
     void RunFrame();
     // The main window is gone (WM_DESTROY): nothing may use its handle.
     void OnWindowDestroyed();
+    // The monitors, their DPI or a work area changed.
+    void OnDisplayChange();
     // MM_MCINOTIFY of the main window.
     void OnMusicNotify(WPARAM flags, LPARAM device);
 

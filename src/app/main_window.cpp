@@ -11,6 +11,9 @@
 const char kMainClassName[] = "trail";
 const char kMainWindowTitle[] = "Festling";
 
+// WM_DPICHANGED, which the headers of the program's target version lack.
+enum { kDpiChangedMessage = 0x02E0 };
+
 namespace {
 
 CApp* AppOf(HWND hwnd)
@@ -55,6 +58,21 @@ LRESULT OnMusicNotify(CApp* app, WPARAM flags, LPARAM device)
     if (app)
         app->OnMusicNotify(flags, device);
     return 0;
+}
+
+// The show's monitor may have changed its DPI or work area, or left.
+LRESULT OnDisplayChange(CApp* app)
+{
+    if (app)
+        app->OnDisplayChange();
+    return 0;
+}
+
+LRESULT OnSettingChange(HWND hwnd, CApp* app, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == SPI_SETWORKAREA)
+        OnDisplayChange(app);
+    return DefWindowProcA(hwnd, WM_SETTINGCHANGE, wParam, lParam);
 }
 
 LRESULT OnAddScene(CApp* app, LPARAM lParam)
@@ -132,6 +150,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return OnMusicNotify(app, wParam, lParam);
     case WM_USER:
         return OnAddScene(app, lParam);
+    case WM_DISPLAYCHANGE:
+    case kDpiChangedMessage:
+        return OnDisplayChange(app);
+    case WM_SETTINGCHANGE:
+        return OnSettingChange(hwnd, app, wParam, lParam);
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

@@ -67,7 +67,7 @@ void CMenuSign::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     // The board is where the cursor is now, not the point the message carries.
     CDownhillScene* stage = Stage();
     POINT cursor;
-    if (!GetCursorPos(&cursor))
+    if (!stage->PointerOnStage(&cursor))
         return;
     switch (BoardAt(cursor.x - stage->m_stageX, cursor.y - stage->m_stageY)) {
     case 1:

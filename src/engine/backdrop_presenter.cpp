@@ -5,6 +5,7 @@
 #include "base/gdi_scope.h"
 #include "engine/screen_grab.h"
 #include "graphics/blit.h"
+#include "graphics/canvas32.h"
 #include "graphics/frame_bitmaps.h"
 #include "graphics/palette.h"
 
@@ -211,10 +212,40 @@ void CBackdropPresenter::Compose(HDC dc, const RECT* paint)
     GetClientRect(m_hwnd, &client);
     RealizeMainPalette();
     CopyBitmapPart(m_canvas, 0, 0, GetBitmapWidth(m_canvas), GetBitmapHeight(m_canvas), m_background, 0, 0);
-    {
+    const ArtPlacement placement = m_art->Placement();
+    if (placement.m_scale == 1) {
+        // The group's canvas is the window's, moved where the work area clips it.
         ScopedMemoryDC canvas(dc, m_canvas);
+        POINT oldOrigin;
+        SetViewportOrgEx(canvas, placement.m_offset.x, placement.m_offset.y, &oldOrigin);
         m_art->DrawSprites(canvas, paint);
+        SetViewportOrgEx(canvas, oldOrigin.x, oldOrigin.y, nullptr);
+    } else {
+        ComposeEnlarged(dc, placement, Width(client), Height(client));
     }
     BlitBitmapPart(dc, m_canvas, paint->left, paint->top, Width(client) - paint->left, Height(client) - paint->top,
                    paint->left, paint->top);
+}
+
+void CBackdropPresenter::ComposeEnlarged(HDC dc, const ArtPlacement& placement, int width, int height)
+{
+    // The sprites are composed in stage pixels over a key no art uses, then
+    // enlarged over the saved background in a 32-bit copy of it; the
+    // writing follows at the device's resolution.
+    if (!m_stage.Ensure(placement.m_stageSize.cx, placement.m_stageSize.cy) || !m_device.Ensure(width, height))
+        return;
+    const COLORREF key = KeyColourOutsidePalette();
+    m_stage.Fill(key);
+    RECT all = {0, 0, m_stage.Width(), m_stage.Height()};
+    m_art->DrawSprites(m_stage.Dc(), &all);
+    {
+        ScopedMemoryDC canvas(dc, m_canvas);
+        BitBlt(m_device.Dc(), 0, 0, width, height, canvas, 0, 0, SRCCOPY);
+    }
+    EnlargeCanvas(m_stage, placement.m_scale, placement.m_offset, &m_device, true, CanvasPixel(key));
+    m_art->DrawFine(m_device.Dc(), placement);
+    GdiFlush();
+    ScopedMemoryDC canvas(dc, m_canvas);
+    ScopedProgramPalette palette(canvas);
+    BitBlt(canvas, 0, 0, width, height, m_device.Dc(), 0, 0, SRCCOPY);
 }

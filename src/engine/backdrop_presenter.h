@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "engine/presenter.h"
+#include "graphics/canvas32.h"
 
 class CBackdropPresenter : public CPresenter {
 public:
@@ -43,6 +44,8 @@ private:
     // Moves the window out of sight, lets what lies beneath repaint and
     // grabs it as the new background.
     void GrabFresh();
+    // Compose at a scale above 1: the sprites enlarged over m_canvas's background.
+    void ComposeEnlarged(HDC dc, const ArtPlacement& placement, int width, int height);
 
     PresenterSetting m_setting;
     HWND m_hwnd;            // the window's, not owned
@@ -52,6 +55,8 @@ private:
     HBITMAP m_canvas;       // composition bitmap; owned
     HBITMAP m_previous;     // during a frame's first pass: the background before it; owned
     RECT m_previousArea;
+    CCanvas32 m_stage;      // at a scale above 1: the group in stage pixels
+    CCanvas32 m_device;     // at a scale above 1: the window's pixels before they reach m_canvas
     bool m_grabbing;        // the window is out of sight for a grab; its paint only composes
     bool m_reuseBackground; // the paint inside Present: nothing changed beneath, no grab
 };

@@ -9,6 +9,7 @@
 #include "engine/backdrop_presenter.h"
 #include "engine/grouping.h"
 #include "engine/layered_presenter.h"
+#include "engine/show_monitor.h"
 #include "engine/sprite.h"
 
 namespace {
@@ -38,9 +39,8 @@ CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
 {
     m_presentation = DisplayPresentation();
     m_makePresenter = MakerOf(m_presentation);
-    ScopedGetDC screen;
-    m_displayWidth = GetDeviceCaps(screen, HORZRES);
-    m_displayHeight = GetDeviceCaps(screen, VERTRES);
+    // The monitor and the scale are decided once, as the show starts.
+    m_place = CurrentStagePlace();
     // A missing class shows later as windows that cannot be created.
     RegisterSpriteWindowClass(m_module);
 }
@@ -203,7 +203,7 @@ int CEngine::EnsureWindows(int index)
     while (m_windowCount <= index) {
         // The main window is the backdrop's curtain: hidden, and beneath
         // every sprite window.
-        PresenterSetting setting = {m_displayWidth, m_displayHeight, m_mainWindow};
+        PresenterSetting setting = {m_place.m_work.right, m_place.m_work.bottom, m_mainWindow};
         const RECT place = {-2, -2, -1, -1};
         CSpriteWindow* window =
             CreateSpriteWindow(m_module, m_mainWindow, this, m_makePresenter(setting), place);
@@ -227,7 +227,7 @@ void CEngine::ReorderWindows(SpriteGroup* groups, int groupCount)
     // Without scratch memory the windows keep their places: they only move more.
     if (rects != nullptr && order != nullptr && reordered != nullptr) {
         for (int i = 0; i < m_windowCount; ++i)
-            rects[i] = m_windows[i]->Rect();
+            rects[i] = m_windows[i]->StageRect();
         ReuseWindowsByPosition(groups, groupCount, rects, order, m_windowCount);
         for (int i = 0; i < m_windowCount; ++i)
             reordered[i] = m_windows[order[i]];
@@ -368,8 +368,16 @@ CSprite* CEngine::MouseCaptor()
     return m_holders[0]->m_scene->MouseCaptor();
 }
 
+void CEngine::DisplayChanged()
+{
+    RECT shown = StageToDevice(m_place, RECT{0, 0, m_place.m_screen.cx, m_place.m_screen.cy});
+    ShowMonitor monitor = MonitorNearest(shown);
+    m_place = PlaceStage(monitor.m_work, monitor.m_dpi, &m_place.m_screen);
+}
+
 CSprite* CEngine::ShownSpriteAt(POINT screen)
 {
+    const POINT stage = DeviceToStage(m_place, screen);
     // The rule a sprite window keeps for its own sprites: the topmost place
     // that holds the point. Groups do not overlap, so across windows it is
     // the same rule.
@@ -380,7 +388,7 @@ CSprite* CEngine::ShownSpriteAt(POINT screen)
         RECT bounds;
         sprite->GetBounds(&bounds);
         RECT place = SpriteRect16(bounds);
-        if (PtInRect(&place, screen))
+        if (PtInRect(&place, stage))
             return sprite;
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include "engine/scene.h"
 #include "engine/sprite_entry.h"
 #include "engine/sprite_window.h"
+#include "engine/stage_place.h"
 
 struct SpriteGroup;
 
@@ -77,6 +78,16 @@ public:
     void OpenCardFor(CSprite* sprite) override;
     CSprite* MouseCaptor() override;
     CSprite* ShownSpriteAt(POINT screen) override;
+    SIZE StageScreen() const override { return m_place.m_screen; }
+    POINT StagePointOf(POINT screen) const override { return DeviceToStage(m_place, screen); }
+    const StagePlace& Place() const override { return m_place; }
+    // The show's monitor changed (DPI, work area, or it left): the stage
+    // moves to the nearest monitor as it is now, keeping its layout; the
+    // next frame shows it there.
+    void DisplayChanged() override;
+    // Plays on this place instead of the monitor's (tests); before the
+    // first scene, whose layout follows the place's usable screen.
+    void SetPlace(const StagePlace& place) { m_place = place; }
     void ToggleTopmost();
     int IsTopmost() const { return m_topmost; }
 
@@ -97,8 +108,7 @@ private:
     void RemoveHolder(int index);
 
     CEngineHost* m_host;
-    int32_t m_displayWidth;
-    int32_t m_displayHeight;
+    StagePlace m_place; // the one mapping of stage pixels to the device
     SpriteEntry** m_entries;
     int32_t m_entryCount;
     CSpriteWindow** m_windows; // never holds null

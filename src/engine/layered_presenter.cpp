@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "graphics/frame_bitmaps.h"
 #include "graphics/palette.h"
 
 namespace {
@@ -12,37 +11,17 @@ namespace {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-// Candidates for the key, none of them a colour artwork uses; the first that
-// the program palette does not hold either is taken.
-const COLORREF kWindowKeyCandidates[] = {RGB(255, 0, 254), RGB(1, 254, 3), RGB(254, 3, 1), RGB(3, 1, 252)};
-
-COLORREF LayeredWindowKey()
-{
-    PALETTEENTRY entries[256];
-    HPALETTE palette = ProgramPalette();
-    UINT count = palette != nullptr ? GetPaletteEntries(palette, 0, 256, entries) : 0;
-    for (COLORREF candidate : kWindowKeyCandidates) {
-        bool used = false;
-        for (UINT i = 0; i < count && !used; ++i)
-            used = RGB(entries[i].peRed, entries[i].peGreen, entries[i].peBlue) == candidate;
-        if (!used)
-            return candidate;
-    }
-    return kWindowKeyCandidates[0];
-}
-
 } // namespace
 
 CLayeredPresenter::CLayeredPresenter()
-    : m_hwnd(nullptr), m_art(nullptr), m_windowKey(LayeredWindowKey()), m_canvas(nullptr), m_canvasBits(nullptr),
-      m_canvasDc(nullptr), m_canvasDcOld(nullptr), m_presented(nullptr), m_presentedSize(), m_presentedAt()
+    : m_hwnd(nullptr), m_art(nullptr), m_windowKey(KeyColourOutsidePalette()), m_presented(nullptr), m_presentedSize(),
+      m_presentedAt()
 {
 }
 
 CLayeredPresenter::~CLayeredPresenter()
 {
     delete[] m_presented;
-    DropCanvas();
 }
 
 void CLayeredPresenter::Attach(HWND hwnd, CSpriteArt* art)
@@ -81,62 +60,61 @@ bool CLayeredPresenter::IsTransparentAt(POINT screen) const
     int x = screen.x - m_presentedAt.x, y = screen.y - m_presentedAt.y;
     if (x < 0 || y < 0 || x >= m_presentedSize.cx || y >= m_presentedSize.cy)
         return false;
-    uint32_t key = 0xFF000000u | (GetRValue(m_windowKey) << 16) | (GetGValue(m_windowKey) << 8) | GetBValue(m_windowKey);
-    return m_presented[static_cast<size_t>(y) * m_presentedSize.cx + x] == key;
+    return m_presented[static_cast<size_t>(y) * m_presentedSize.cx + x] == CanvasPixel(m_windowKey);
 }
 
-int CLayeredPresenter::EnsureCanvas(int width, int height)
+const CCanvas32* CLayeredPresenter::Compose(int width, int height, POINT* from)
 {
-    if (m_canvas != nullptr && m_canvasDc != nullptr && GetBitmapWidth(m_canvas) == width &&
-        GetBitmapHeight(m_canvas) == height)
-        return 1;
-    DropCanvas();
-    m_canvas = CreateCanvas32(width, height, &m_canvasBits);
-    m_canvasDc = CreateCompatibleDC(nullptr);
-    if (m_canvas == nullptr || m_canvasDc == nullptr) {
-        DropCanvas();
-        return 0;
+    const ArtPlacement placement = m_art->Placement();
+    if (!m_stage.Ensure(placement.m_stageSize.cx, placement.m_stageSize.cy))
+        return nullptr;
+    m_stage.Fill(m_windowKey);
+    RECT all = {0, 0, m_stage.Width(), m_stage.Height()};
+    m_art->DrawSprites(m_stage.Dc(), &all);
+    // Drawing leaves the fourth byte 0, and a colour-keyed layered window
+    // whose source says alpha 0 shows nothing at all: make it opaque.
+    m_stage.MakeOpaque();
+    if (placement.m_scale == 1) {
+        // Clipped or not, the window shows a part of the stage canvas as it stands.
+        from->x = -placement.m_offset.x;
+        from->y = -placement.m_offset.y;
+        m_device.Drop();
+        return &m_stage;
     }
-    m_canvasDcOld = SelectObject(m_canvasDc, m_canvas);
-    return 1;
+    if (!m_device.Ensure(width, height))
+        return nullptr;
+    m_device.Fill(m_windowKey);
+    EnlargeCanvas(m_stage, placement.m_scale, placement.m_offset, &m_device, false, 0);
+    m_art->DrawFine(m_device.Dc(), placement);
+    m_device.MakeOpaque();
+    from->x = 0;
+    from->y = 0;
+    return &m_device;
 }
 
-void CLayeredPresenter::DropCanvas()
+bool CLayeredPresenter::SameAsPresented(const CCanvas32& source, POINT from, int width, int height) const
 {
-    if (m_canvasDc != nullptr) {
-        if (m_canvasDcOld != nullptr)
-            SelectObject(m_canvasDc, m_canvasDcOld);
-        DeleteDC(m_canvasDc);
+    if (m_presented == nullptr || m_presentedSize.cx != width || m_presentedSize.cy != height)
+        return false;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = source.Pixels() + static_cast<size_t>(from.y + y) * source.Width() + from.x;
+        if (memcmp(row, m_presented + static_cast<size_t>(y) * width, width * sizeof(uint32_t)) != 0)
+            return false;
     }
-    if (m_canvas != nullptr)
-        DeleteObject(m_canvas);
-    m_canvasDc = nullptr;
-    m_canvasDcOld = nullptr;
-    m_canvas = nullptr;
-    m_canvasBits = nullptr;
+    return true;
 }
 
 void CLayeredPresenter::PresentAt(const RECT& rect)
 {
     const int w = Width(rect), h = Height(rect);
-    if (w <= 0 || h <= 0 || m_art == nullptr || !EnsureCanvas(w, h))
+    POINT from = {0, 0};
+    const CCanvas32* source = w > 0 && h > 0 && m_art != nullptr ? Compose(w, h, &from) : nullptr;
+    if (source == nullptr)
         return;
-    RECT all = {0, 0, w, h};
-    COLORREF oldBack = SetBkColor(m_canvasDc, m_windowKey);
-    ExtTextOutA(m_canvasDc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
-    SetBkColor(m_canvasDc, oldBack);
-    m_art->DrawSprites(m_canvasDc, &all);
-    GdiFlush();
-    // Drawing leaves the fourth byte 0, and a colour-keyed layered window
-    // whose source says alpha 0 shows nothing at all: make it opaque.
-    const size_t count = static_cast<size_t>(w) * h;
-    for (size_t i = 0; i < count; ++i)
-        m_canvasBits[i] |= 0xFF000000u;
 
     POINT to = {rect.left, rect.top};
     bool visible = IsWindowVisible(m_hwnd) != 0;
-    bool sameLook = visible && m_presented != nullptr && m_presentedSize.cx == w && m_presentedSize.cy == h &&
-                    memcmp(m_presented, m_canvasBits, count * sizeof(uint32_t)) == 0;
+    bool sameLook = visible && SameAsPresented(*source, from, w, h);
     if (sameLook) {
         // A group that only moved (a tree passing) keeps the platform's copy
         // of its pixels; the platform then need not work out its shape anew.
@@ -146,9 +124,11 @@ void CLayeredPresenter::PresentAt(const RECT& rect)
         // Content, place and size in one call: nothing of an old position or
         // an old frame is ever on the screen with the new one.
         SIZE size = {w, h};
-        POINT from = {0, 0};
-        UpdateLayeredWindow(m_hwnd, nullptr, &to, &size, m_canvasDc, &from, m_windowKey, nullptr, ULW_COLORKEY);
-        KeepPresented(w, h);
+        // What the platform refused is not on the screen: the next frame tries again.
+        if (UpdateLayeredWindow(m_hwnd, nullptr, &to, &size, source->Dc(), &from, m_windowKey, nullptr, ULW_COLORKEY))
+            KeepPresented(*source, from, w, h);
+        else
+            m_presentedSize.cx = m_presentedSize.cy = 0;
     }
     m_presentedAt = to;
     if (!visible)
@@ -156,7 +136,7 @@ void CLayeredPresenter::PresentAt(const RECT& rect)
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
-void CLayeredPresenter::KeepPresented(int width, int height)
+void CLayeredPresenter::KeepPresented(const CCanvas32& source, POINT from, int width, int height)
 {
     const size_t count = static_cast<size_t>(width) * height;
     if (m_presented == nullptr || m_presentedSize.cx != width || m_presentedSize.cy != height) {
@@ -165,6 +145,9 @@ void CLayeredPresenter::KeepPresented(int width, int height)
         m_presentedSize.cx = m_presented != nullptr ? width : 0;
         m_presentedSize.cy = m_presented != nullptr ? height : 0;
     }
-    if (m_presented != nullptr)
-        memcpy(m_presented, m_canvasBits, count * sizeof(uint32_t));
+    if (m_presented == nullptr)
+        return;
+    for (int y = 0; y < height; ++y)
+        memcpy(m_presented + static_cast<size_t>(y) * width,
+               source.Pixels() + static_cast<size_t>(from.y + y) * source.Width() + from.x, width * sizeof(uint32_t));
 }

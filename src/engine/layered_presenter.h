@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "engine/presenter.h"
+#include "graphics/canvas32.h"
 
 class CLayeredPresenter : public CPresenter {
 public:
@@ -32,18 +33,19 @@ public:
 private:
     // Composes the group at rect and puts it on the screen in one call.
     void PresentAt(const RECT& rect);
-    int EnsureCanvas(int width, int height);
-    void DropCanvas();
-    void KeepPresented(int width, int height);
+    // Composes the group's stage canvas and, where the picture is enlarged
+    // or clipped, the window's device canvas; the canvas to hand over and
+    // the point of it at the window's top-left.
+    const CCanvas32* Compose(int width, int height, POINT* from);
+    void KeepPresented(const CCanvas32& source, POINT from, int width, int height);
+    bool SameAsPresented(const CCanvas32& source, POINT from, int width, int height) const;
 
     HWND m_hwnd;            // the window's, not owned
     CSpriteArt* m_art;
     COLORREF m_windowKey;   // the canvas colour the platform leaves transparent
-    HBITMAP m_canvas;       // 32-bit DIB section, owned
-    uint32_t* m_canvasBits; // the pixels of m_canvas, top row first
-    HDC m_canvasDc;         // holds m_canvas selected for its whole life, owned
-    HGDIOBJ m_canvasDcOld;
-    uint32_t* m_presented;  // the pixels last handed to the platform, owned
+    CCanvas32 m_stage;      // the group in stage pixels
+    CCanvas32 m_device;     // the window's pixels, where they are not m_stage's as they stand
+    uint32_t* m_presented;  // the pixels last handed to the platform, window size; owned
     SIZE m_presentedSize;
     POINT m_presentedAt;
 };

@@ -15,11 +15,34 @@ enum SpritePresentation {
 // without a palette, backdrop otherwise.
 int DisplayPresentation();
 
+// How a window's stage pixels become its device pixels: a canvas of the
+// group in stage pixels (m_stageSize, its (0,0) the group's top-left),
+// enlarged m_scale times, lands with its (0,0) at m_offset from the window's
+// top-left; the offset is negative where the work area clips the group.
+struct ArtPlacement {
+    int m_scale;
+    POINT m_offset;
+    SIZE m_stageSize;
+};
+
+// True when the stage canvas is the window's picture as it stands.
+inline bool IsOneToOne(const ArtPlacement& p, int windowWidth, int windowHeight)
+{
+    return p.m_scale == 1 && p.m_offset.x == 0 && p.m_offset.y == 0 && p.m_stageSize.cx == windowWidth &&
+           p.m_stageSize.cy == windowHeight;
+}
+
 // What a presenter draws: the window's sprites, each clipped to its
-// rectangle, in window coordinates.
+// rectangle, in the stage pixels of the group's canvas; then, after that
+// canvas is enlarged, what is drawn at the device's own resolution (the
+// greeting's text).
 class CSpriteArt {
 public:
     virtual void DrawSprites(HDC canvas, const RECT* paint) = 0;
+    virtual ArtPlacement Placement() const = 0;
+    // Draws into the window's device canvas; only needed when the scale is
+    // above 1 (at scale 1 DrawSprites draws everything).
+    virtual void DrawFine(HDC canvas, const ArtPlacement& placement) = 0;
 
 protected:
     ~CSpriteArt() = default;

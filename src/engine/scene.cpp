@@ -6,7 +6,9 @@
 
 #include "base/gdi_scope.h"
 #include "base/pointer_list.h"
+#include "engine/show_monitor.h"
 #include "engine/sprite.h"
+#include "engine/stage_place.h"
 
 namespace {
 
@@ -23,15 +25,6 @@ char* CopyText(const char* text, size_t length)
 }
 
 } // namespace
-
-void UsableScreenSize(int screenWidth, int screenHeight, const RECT* taskbar, int* width, int* height)
-{
-    *width = screenWidth;
-    *height = screenHeight;
-    // Only a taskbar along the top or bottom edge takes room from the stage.
-    if (taskbar != nullptr && taskbar->right - taskbar->left >= screenWidth)
-        *height -= taskbar->bottom - taskbar->top;
-}
 
 char* FolderNameFromPath(const char* sourcePath)
 {
@@ -52,16 +45,19 @@ CScene::CScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag)
     : m_module(module), m_tag(tag), m_screenWidth(0), m_screenHeight(0), m_owner(owner), m_sprites(nullptr),
       m_count(0), m_cardShown(0), m_host(host), m_mouseCaptor(nullptr)
 {
-    ScopedGetDC screen;
-    int width = GetDeviceCaps(screen, HORZRES);
-    int height = GetDeviceCaps(screen, VERTRES);
-    RECT taskbarRect;
-    HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
-    bool hasTaskbar = taskbar != nullptr && GetWindowRect(taskbar, &taskbarRect);
-    int usableWidth, usableHeight;
-    UsableScreenSize(width, height, hasTaskbar ? &taskbarRect : nullptr, &usableWidth, &usableHeight);
-    m_screenWidth = usableWidth;
-    m_screenHeight = usableHeight;
+    // Without a host the scene plays as it would on the monitor at the pointer.
+    SIZE screen = host != nullptr ? host->StageScreen() : CurrentStagePlace().m_screen;
+    m_screenWidth = screen.cx;
+    m_screenHeight = screen.cy;
+}
+
+bool CScene::PointerOnStage(POINT* stage) const
+{
+    POINT screen;
+    if (!GetCursorPos(&screen))
+        return false;
+    *stage = m_host != nullptr ? m_host->StagePointOf(screen) : DeviceToStage(CurrentStagePlace(), screen);
+    return true;
 }
 
 CScene::~CScene()

@@ -18,6 +18,10 @@ public:
     virtual void RepaintSprite(CSprite* sprite) = 0;
     // Opens the greeting card for the scene; the result is the card's.
     virtual int OpenCard(CStageScene* scene) = 0;
+    // The usable screen the scene lays itself out on, in stage pixels.
+    virtual SIZE StageScreen() const = 0;
+    // The stage pixel that holds a point of the screen.
+    virtual POINT StagePointOf(POINT screen) const = 0;
 
 protected:
     ~CSceneHost() = default;
@@ -52,9 +56,12 @@ public:
     HINSTANCE Module() const { return m_module; }
     // The main window; owner of the greeting card.
     HWND Owner() const { return m_owner; }
-    // Usable screen size: the screen less a full-width taskbar.
+    // The usable screen in stage pixels: the work area of the show's
+    // monitor, at the show's scale.
     int ScreenWidth() const { return m_screenWidth; }
     int ScreenHeight() const { return m_screenHeight; }
+    // Where the mouse pointer is, in stage pixels; false when it is not known.
+    bool PointerOnStage(POINT* stage) const;
     // Plays on a screen of this usable size instead (tests).
     void SetUsableScreen(int width, int height);
     // Whether the scene has asked for its card.
@@ -99,10 +106,6 @@ private:
     char m_name[kStageNameSize];
     char* m_folder; // owned
 };
-
-// Usable screen size: a taskbar at least as wide as the screen takes its
-// height off the screen height. taskbar may be null (no taskbar).
-void UsableScreenSize(int screenWidth, int screenHeight, const RECT* taskbar, int* width, int* height);
 
 // The name of the folder that holds the last part of a backslash path: the
 // characters between its last two backslashes, when there are at least two.

@@ -164,6 +164,8 @@ void CSprite::Draw(HDC dc, const RECT* clip)
     CSprite::DrawKeyed(dc, clip, 0);
 }
 
+void CSprite::DrawWriting(HDC, int, POINT) {}
+
 void CSprite::DrawOpaque(HDC dc, const RECT* clip)
 {
     int srcX, srcY;

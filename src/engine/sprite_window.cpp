@@ -11,6 +11,9 @@
 
 const char kSpriteClassName[] = "CHscamper";
 
+// WM_DPICHANGED, which the headers of the program's target version lack.
+enum { kDpiChangedMessage = 0x02E0 };
+
 namespace {
 
 int Width(const RECT& r) { return r.right - r.left; }
@@ -30,7 +33,7 @@ POINT PointOf(LPARAM lParam)
 } // namespace
 
 CSpriteWindow::CSpriteWindow(CSpriteWindowHost* host, CPresenter* presenter)
-    : m_host(host), m_presenter(presenter), m_hwnd(nullptr), m_rect(), m_oldRect(), m_entries(nullptr),
+    : m_host(host), m_presenter(presenter), m_hwnd(nullptr), m_stageRect(), m_rect(), m_oldRect(), m_entries(nullptr),
       m_entryCount(0), m_entryCapacity(0), m_topmost(0)
 {
 }
@@ -56,27 +59,45 @@ LRESULT CSpriteWindow::OnCreate()
 {
     GetWindowRect(m_hwnd, &m_rect);
     m_oldRect = m_rect;
+    m_stageRect = m_rect;
     return 0;
 }
 
-RECT CSpriteWindow::SpriteRectInWindow(SpriteEntry* entry) const
+const StagePlace& CSpriteWindow::Place() const
+{
+    static const StagePlace kOneToOne = {{-32768, -32768, 32767, 32767}, 1, {0, 0}, {0, 0}};
+    return m_host != nullptr ? m_host->Place() : kOneToOne;
+}
+
+RECT CSpriteWindow::SpriteRectInStage(SpriteEntry* entry) const
 {
     RECT bounds;
     entry->m_sprite->GetBounds(&bounds);
     RECT r = SpriteRect16(bounds);
-    OffsetRect(&r, -m_rect.left, -m_rect.top);
+    OffsetRect(&r, -m_stageRect.left, -m_stageRect.top);
     return r;
 }
 
 void CSpriteWindow::SetGroupRect(const RECT* bounds)
 {
     m_oldRect = m_rect;
-    m_rect = *bounds;
+    m_stageRect = *bounds;
+    m_rect = StageToWindow(Place(), m_stageRect);
     for (int i = 0; i < m_entryCount; ++i) {
-        RECT dst = SpriteRectInWindow(m_entries[i]);
+        RECT dst = SpriteRectInStage(m_entries[i]);
         RECT src = {0, 0, Width(dst), Height(dst)};
         m_entries[i]->m_sprite->SetDrawRects(&src, &dst);
     }
+}
+
+ArtPlacement CSpriteWindow::Placement() const
+{
+    const StagePlace& place = Place();
+    RECT mapped = StageToDevice(place, m_stageRect);
+    ArtPlacement p = {place.m_scale,
+                      {mapped.left - m_rect.left, mapped.top - m_rect.top},
+                      {Width(m_stageRect), Height(m_stageRect)}};
+    return p;
 }
 
 void CSpriteWindow::ClearEntries()
@@ -107,7 +128,8 @@ int CSpriteWindow::Contains(SpriteEntry* entry) const
 
 void CSpriteWindow::Prepare(CSpriteWindow* const* pool, int poolCount)
 {
-    if (m_presenter == nullptr)
+    // A group wholly outside the work area shows nothing and saves nothing.
+    if (m_presenter == nullptr || IsRectEmpty(&m_rect))
         return;
     m_presenter->Prepare(m_rect, m_oldRect);
     for (int j = 0; j < poolCount; ++j)
@@ -127,14 +149,25 @@ void CSpriteWindow::Park()
     if (m_hwnd != nullptr && IsWindowVisible(m_hwnd))
         SetWindowPos(m_hwnd, nullptr, -1, -1, 1, 1, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
     SetRect(&m_rect, -1, -1, 0, 0);
+    m_stageRect = m_rect;
     if (m_presenter != nullptr)
         m_presenter->Park();
 }
 
 void CSpriteWindow::Present()
 {
-    if (m_hwnd != nullptr && m_presenter != nullptr)
-        m_presenter->Present(m_rect, m_oldRect);
+    if (m_hwnd == nullptr || m_presenter == nullptr)
+        return;
+    if (IsRectEmpty(&m_rect)) {
+        // The group is beyond the work area's edge: the window keeps its
+        // sprites (they come back in) but shows nothing.
+        if (IsWindowVisible(m_hwnd))
+            SetWindowPos(m_hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE | SWP_NOMOVE);
+        m_presenter->Park();
+        return;
+    }
+    m_presenter->Present(m_rect, m_oldRect);
 }
 
 void CSpriteWindow::Repaint()
@@ -159,9 +192,12 @@ void CSpriteWindow::SetTopmost(int on)
 
 SpriteEntry* CSpriteWindow::HitTest(int x, int y)
 {
-    POINT p = {x, y};
+    POINT device = {m_rect.left + x, m_rect.top + y};
+    POINT p = DeviceToStage(Place(), device);
+    p.x -= m_stageRect.left;
+    p.y -= m_stageRect.top;
     for (int i = m_entryCount - 1; i >= 0; --i) {
-        RECT r = SpriteRectInWindow(m_entries[i]);
+        RECT r = SpriteRectInStage(m_entries[i]);
         if (PtInRect(&r, p))
             return m_entries[i];
     }
@@ -170,14 +206,32 @@ SpriteEntry* CSpriteWindow::HitTest(int x, int y)
 
 void CSpriteWindow::DrawSprites(HDC canvas, const RECT* paint)
 {
-    ScopedGdiObject<HRGN> clip(CreateRectRgn(0, 0, 1, 1));
+    // Clipping in logical coordinates, so that a presenter may move the
+    // canvas's origin; the text is drawn here only when nothing is enlarged.
+    const bool writeHere = Place().m_scale == 1;
+    const POINT noOffset = {0, 0};
     for (int i = 0; i < m_entryCount; ++i) {
-        RECT r = SpriteRectInWindow(m_entries[i]);
-        SetRectRgn(clip, r.left, r.top, r.right, r.bottom);
-        SelectClipRgn(canvas, clip);
+        RECT r = SpriteRectInStage(m_entries[i]);
+        int saved = SaveDC(canvas);
+        IntersectClipRect(canvas, r.left, r.top, r.right, r.bottom);
         m_entries[i]->m_sprite->Draw(canvas, paint);
+        if (writeHere)
+            m_entries[i]->m_sprite->DrawWriting(canvas, 1, noOffset);
+        RestoreDC(canvas, saved);
     }
-    SelectClipRgn(canvas, nullptr);
+}
+
+void CSpriteWindow::DrawFine(HDC canvas, const ArtPlacement& placement)
+{
+    const int k = placement.m_scale;
+    for (int i = 0; i < m_entryCount; ++i) {
+        RECT r = SpriteRectInStage(m_entries[i]);
+        int saved = SaveDC(canvas);
+        IntersectClipRect(canvas, placement.m_offset.x + r.left * k, placement.m_offset.y + r.top * k,
+                          placement.m_offset.x + r.right * k, placement.m_offset.y + r.bottom * k);
+        m_entries[i]->m_sprite->DrawWriting(canvas, k, placement.m_offset);
+        RestoreDC(canvas, saved);
+    }
 }
 
 LRESULT CSpriteWindow::OnPaint()
@@ -197,6 +251,13 @@ LRESULT CSpriteWindow::OnRealizePalette()
 LRESULT CSpriteWindow::OnPaletteChanged(HWND changer)
 {
     return RealizeForPaletteChange(m_hwnd, changer);
+}
+
+LRESULT CSpriteWindow::OnDisplayChange()
+{
+    if (m_host != nullptr)
+        m_host->DisplayChanged();
+    return 0;
 }
 
 LRESULT CSpriteWindow::OnDestroy()
@@ -319,6 +380,9 @@ LRESULT CALLBACK SpriteWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_NCHITTEST:
         return self->OnHitTest(lParam);
+    case kDpiChangedMessage:
+    case WM_DISPLAYCHANGE:
+        return self->OnDisplayChange();
     case WM_QUERYNEWPALETTE:
         return self->OnRealizePalette();
     case WM_PALETTECHANGED:

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "engine/presenter.h"
+#include "engine/stage_place.h"
 
 class CSprite;
 struct SpriteEntry;
@@ -22,6 +23,11 @@ public:
     // The topmost shown sprite whose place holds the screen point, whichever
     // window shows it. Null when none does.
     virtual CSprite* ShownSpriteAt(POINT screen) = 0;
+    // Where the stage is on the device; every window of the host maps its
+    // group through it.
+    virtual const StagePlace& Place() const = 0;
+    // The monitor's DPI, its work area or the monitors themselves changed.
+    virtual void DisplayChanged() = 0;
 
 protected:
     ~CSpriteWindowHost() = default;
@@ -42,9 +48,12 @@ public:
 
     // Null once the platform destroyed the window.
     HWND Handle() const { return m_hwnd; }
-    // The screen rectangle the window covers this frame.
+    // The device rectangle the window covers this frame: its group mapped
+    // to the device and clipped to the work area (empty when none shows).
     const RECT& Rect() const { return m_rect; }
     const RECT& OldRect() const { return m_oldRect; }
+    // The group's rectangle in stage pixels.
+    const RECT& StageRect() const { return m_stageRect; }
     // For tests: the presenter the window shows through.
     CPresenter* Presenter() const { return m_presenter; }
 
@@ -71,6 +80,7 @@ public:
     void SetTopmost(int on);
     int IsTopmost() const { return m_topmost; }
 
+    // The topmost sprite at a client point of the window.
     SpriteEntry* HitTest(int x, int y);
     // The sprite a mouse message at the client point of lParam is for.
     CSprite* SpriteUnder(LPARAM lParam);
@@ -83,16 +93,22 @@ public:
     LRESULT OnHitTest(LPARAM lParam);
     LRESULT OnRightClick(LPARAM lParam);
     LRESULT OnInput(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnDisplayChange();
 
 private:
     void DrawSprites(HDC canvas, const RECT* paint) override;
-    // The sprite's rectangle in this window's client coordinates.
-    RECT SpriteRectInWindow(SpriteEntry* entry) const;
+    ArtPlacement Placement() const override;
+    void DrawFine(HDC canvas, const ArtPlacement& placement) override;
+    // The sprite's rectangle in the group's canvas, in stage pixels.
+    RECT SpriteRectInStage(SpriteEntry* entry) const;
+    // The stage place of the host; one to one at the screen's origin without one.
+    const StagePlace& Place() const;
 
     CSpriteWindowHost* m_host;
     CPresenter* m_presenter;  // owned
     HWND m_hwnd;
-    RECT m_rect;
+    RECT m_stageRect; // the group, stage pixels
+    RECT m_rect;      // the window, device pixels
     RECT m_oldRect;
     SpriteEntry** m_entries;  // drawing order, first = bottom
     int32_t m_entryCount;

@@ -177,3 +177,20 @@ HBITMAP CreateBitmapFromDib(HGLOBAL packedDib, HPALETTE palette, UINT usage)
     GlobalUnlock(packedDib);
     return bitmap;
 }
+
+COLORREF KeyColourOutsidePalette()
+{
+    // Candidates none of the art uses; the first the palette does not hold either is taken.
+    static const COLORREF kCandidates[] = {RGB(255, 0, 254), RGB(1, 254, 3), RGB(254, 3, 1), RGB(3, 1, 252)};
+    PALETTEENTRY entries[256];
+    HPALETTE palette = ProgramPalette();
+    UINT count = palette != nullptr ? GetPaletteEntries(palette, 0, 256, entries) : 0;
+    for (COLORREF candidate : kCandidates) {
+        bool used = false;
+        for (UINT i = 0; i < count && !used; ++i)
+            used = RGB(entries[i].peRed, entries[i].peGreen, entries[i].peBlue) == candidate;
+        if (!used)
+            return candidate;
+    }
+    return kCandidates[0];
+}

@@ -20,6 +20,9 @@ public:
     explicit ScopedProgramPalette(HDC dc) : ScopedSelectPalette(dc, ProgramPalette()) {}
 };
 void FreePalette();
+// A colour that no picture uses and the program palette does not hold: what
+// a canvas shows where nothing is drawn.
+COLORREF KeyColourOutsidePalette();
 
 // The answer of a window to WM_QUERYNEWPALETTE and to WM_PALETTECHANGED from
 // another window: realises the program palette on it, repaints it when any

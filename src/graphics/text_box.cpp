@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/gdi_scope.h"
+#include "graphics/stage_pixels.h"
 
 const int kFontSizes[5] = {36, 24, 16, 12, 8};
 
@@ -24,7 +25,7 @@ SIZE Measure(HDC dc, const char* text, int length)
 
 } // namespace
 
-CTextBox::CTextBox() : m_font(nullptr), m_breakWords(0) {}
+CTextBox::CTextBox() : m_font(nullptr), m_breakWords(0), m_scaledFont(nullptr), m_scaledFor(0) {}
 
 CTextBox::~CTextBox()
 {
@@ -36,6 +37,28 @@ void CTextBox::ReleaseFont()
     if (m_font != nullptr)
         DeleteObject(m_font);
     m_font = nullptr;
+    if (m_scaledFont != nullptr)
+        DeleteObject(m_scaledFont);
+    m_scaledFont = nullptr;
+    m_scaledFor = 0;
+}
+
+HFONT CTextBox::ScaledFont(int scale)
+{
+    if (m_scaledFont != nullptr && m_scaledFor == scale)
+        return m_scaledFont;
+    if (m_scaledFont != nullptr)
+        DeleteObject(m_scaledFont);
+    m_scaledFont = nullptr;
+    m_scaledFor = 0;
+    LOGFONTA font = {};
+    if (m_font == nullptr || GetObjectA(m_font, sizeof font, &font) != sizeof font)
+        return nullptr;
+    font.lfHeight *= scale;
+    font.lfWidth *= scale;
+    m_scaledFont = CreateFontIndirectA(&font);
+    m_scaledFor = m_scaledFont != nullptr ? scale : 0;
+    return m_scaledFont;
 }
 
 void CTextBox::FitFont(const char* text, int width, int height)
@@ -46,7 +69,7 @@ void CTextBox::FitFont(const char* text, int width, int height)
     for (int i = 0; i < count; ++i) {
         ReleaseFont();
         LOGFONTA font = {};
-        font.lfHeight = -MulDiv(kFontSizes[i], GetDeviceCaps(screen, LOGPIXELSY), 72);
+        font.lfHeight = -MulDiv(kFontSizes[i], kStageDpi, 72);
         strcpy(font.lfFaceName, "Arial");
         m_font = CreateFontIndirectA(&font);
         m_breakWords = i == count - 1 ? 1 : 0;
@@ -57,8 +80,35 @@ void CTextBox::FitFont(const char* text, int width, int height)
 
 int CTextBox::DrawWrapped(const char* text, COLORREF colour, HDC dc, const RECT* box, int draw)
 {
+    const LineSink sink = {dc, 1, {0, 0}, dc};
+    return Layout(text, colour, dc, box, draw ? &sink : nullptr);
+}
+
+int CTextBox::DrawScaled(const char* text, COLORREF colour, HDC dc, const RECT* box, int scale, POINT origin)
+{
+    if (scale <= 1) {
+        RECT moved = *box;
+        OffsetRect(&moved, origin.x, origin.y);
+        return DrawWrapped(text, colour, dc, &moved, 1);
+    }
+    HFONT large = ScaledFont(scale);
+    if (large == nullptr)
+        return 0;
+    // The lines are measured in stage pixels, on the screen, with the font
+    // the layout was fitted with.
+    ScopedGetDC screen;
+    HGDIOBJ oldFont = SelectObject(dc, large);
+    const LineSink sink = {dc, scale, origin, screen};
+    int result = Layout(text, colour, screen, box, &sink);
+    SelectObject(dc, oldFont);
+    return result;
+}
+
+int CTextBox::Layout(const char* text, COLORREF colour, HDC measure, const RECT* box, const LineSink* sink)
+{
     if (text == nullptr || *text == '\0')
         return 0;
+    HDC dc = measure;
     size_t length = strlen(text);
     char* copy = new (std::nothrow) char[length + 1];
     if (copy == nullptr)
@@ -67,19 +117,49 @@ int CTextBox::DrawWrapped(const char* text, COLORREF colour, HDC dc, const RECT*
         copy[i] = text[i] == '\t' ? ' ' : text[i];
     RECT area = *box;
 
-    int oldMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF oldColour = SetTextColor(dc, colour);
+    HDC target = sink != nullptr ? sink->dc : dc;
+    int oldMode = SetBkMode(target, TRANSPARENT);
+    COLORREF oldColour = SetTextColor(target, colour);
     HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
-    int result = LayoutLines(dc, &area, copy, static_cast<int>(length), draw);
+    int result = LayoutLines(dc, &area, copy, static_cast<int>(length), sink);
     if (oldFont != nullptr)
         SelectObject(dc, oldFont);
-    SetTextColor(dc, oldColour);
-    SetBkMode(dc, oldMode);
+    SetTextColor(target, oldColour);
+    SetBkMode(target, oldMode);
     delete[] copy;
     return result;
 }
 
-int CTextBox::LayoutLines(HDC dc, RECT* area, const char* text, int length, int draw)
+void CTextBox::WriteLine(const LineSink& sink, int left, int top, const char* text, int length)
+{
+    int x = sink.origin.x + left * sink.scale;
+    const int y = sink.origin.y + top * sink.scale;
+    if (sink.scale == 1) {
+        TextOutA(sink.dc, x, y, text, length);
+        return;
+    }
+    // Each character goes to scale times its stage place: the larger font's
+    // own advances would make the line longer or shorter than the layout.
+    enum { kChunk = 128 };
+    int ends[kChunk], advances[kChunk];
+    while (length > 0) {
+        const int count = length < kChunk ? length : kChunk;
+        SIZE whole;
+        // No fit asked for: every character's end is measured.
+        if (!GetTextExtentExPointA(sink.measure, text, count, 0, nullptr, ends, &whole)) {
+            TextOutA(sink.dc, x, y, text, count);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            advances[i] = (ends[i] - (i > 0 ? ends[i - 1] : 0)) * sink.scale;
+        ExtTextOutA(sink.dc, x, y, 0, nullptr, text, static_cast<UINT>(count), advances);
+        x += ends[count - 1] * sink.scale;
+        text += count;
+        length -= count;
+    }
+}
+
+int CTextBox::LayoutLines(HDC dc, RECT* area, const char* text, int length, const LineSink* sink)
 {
     if (length <= 0)
         return 1;
@@ -89,13 +169,13 @@ int CTextBox::LayoutLines(HDC dc, RECT* area, const char* text, int length, int 
     const char* lineEnd = static_cast<const char*>(memchr(text, '\r', static_cast<size_t>(length)));
     if (lineEnd != nullptr) {
         int before = static_cast<int>(lineEnd - text);
-        if (LayoutLines(dc, area, text, before, draw) == 0)
+        if (LayoutLines(dc, area, text, before, sink) == 0)
             return 0;
         area->top += cy;
         int next = before + 1;
         if (next < length && text[next] == '\n')
             ++next;
-        return LayoutLines(dc, area, text + next, length - next, draw);
+        return LayoutLines(dc, area, text + next, length - next, sink);
     }
 
     const int left = area->left;
@@ -104,8 +184,8 @@ int CTextBox::LayoutLines(HDC dc, RECT* area, const char* text, int length, int 
     if (area->bottom - top < cy)
         return 0;
     if (whole.cx <= available) {
-        if (draw)
-            TextOutA(dc, left, top, text, length);
+        if (sink != nullptr)
+            WriteLine(*sink, left, top, text, length);
         return 1;
     }
 
@@ -132,8 +212,8 @@ int CTextBox::LayoutLines(HDC dc, RECT* area, const char* text, int length, int 
     int rest = lineLength;
     while (rest < length && IsBlank(text[rest]))
         ++rest;
-    int result = LayoutLines(dc, area, text + rest, length - rest, draw);
-    if (draw)
-        TextOutA(dc, left, top, text, lineLength);
+    int result = LayoutLines(dc, area, text + rest, length - rest, sink);
+    if (sink != nullptr)
+        WriteLine(*sink, left, top, text, lineLength);
     return result;
 }

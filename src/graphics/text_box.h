@@ -14,13 +14,33 @@ public:
     CTextBox& operator=(const CTextBox&) = delete;
 
     void ReleaseFont();
+    // Picks the font for a box of width x height stage pixels (the stage's
+    // pixels are those of a 96-DPI screen, whatever the display's DPI).
     void FitFont(const char* text, int width, int height);
     // 1 when the whole text fitted in box, else 0. Draws only when draw is set.
     int DrawWrapped(const char* text, COLORREF colour, HDC dc, const RECT* box, int draw);
+    // Lays the text out in box (stage pixels) as DrawWrapped does, and writes
+    // each line at origin + scale * its place with the font scale times as
+    // large. Returns what DrawWrapped returns.
+    int DrawScaled(const char* text, COLORREF colour, HDC dc, const RECT* box, int scale, POINT origin);
 
     HFONT m_font;      // owned
     int m_breakWords;  // 1 lets a word wider than the box be split
 
 private:
-    int LayoutLines(HDC dc, RECT* area, const char* text, int length, int draw);
+    // Where laid-out lines are written; null writes nothing.
+    struct LineSink {
+        HDC dc;
+        int scale;
+        POINT origin;
+        HDC measure; // where the layout was measured, for the characters' stage places
+    };
+    static void WriteLine(const LineSink& sink, int left, int top, const char* text, int length);
+    int Layout(const char* text, COLORREF colour, HDC measure, const RECT* box, const LineSink* sink);
+    int LayoutLines(HDC dc, RECT* area, const char* text, int length, const LineSink* sink);
+    // The font scale times the size of m_font, made when first asked; owned.
+    HFONT ScaledFont(int scale);
+
+    HFONT m_scaledFont;
+    int m_scaledFor;
 };

@@ -176,6 +176,24 @@ void CountDark(HDC dc, int width, int height, const RECT& box, int* inside, int*
     }
 }
 
+// The smallest rectangle that holds every dark pixel.
+RECT DarkBounds(HDC dc, int width, int height)
+{
+    RECT bounds = {width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128)
+                continue;
+            bounds.left = x < bounds.left ? x : bounds.left;
+            bounds.top = y < bounds.top ? y : bounds.top;
+            bounds.right = x + 1 > bounds.right ? x + 1 : bounds.right;
+            bounds.bottom = y + 1 > bounds.bottom ? y + 1 : bounds.bottom;
+        }
+    }
+    return bounds;
+}
+
 } // namespace
 
 TEST_F(ObstacleTest, MessageIsWrittenInItsBoxOnlyOnceShown)
@@ -212,6 +230,7 @@ TEST_F(ObstacleTest, MessageIsWrittenInItsBoxOnlyOnceShown)
         drift->SetShown(c.driftShown);
         PatBlt(dc, 0, 0, 320, 160, WHITENESS);
         drift->Draw(dc, &dst);
+        drift->DrawWriting(dc, 1, POINT{0, 0});
         int inside = 0, outside = 0;
         CountDark(dc, 320, 160, box, &inside, &outside);
         EXPECT_EQ(outside, 0) << "message " << c.messageShown << ", drift " << c.driftShown;
@@ -221,9 +240,38 @@ TEST_F(ObstacleTest, MessageIsWrittenInItsBoxOnlyOnceShown)
             EXPECT_EQ(inside, 0) << "message " << c.messageShown << ", drift " << c.driftShown;
     }
 
+    // At scale 2 the same layout is written with the font twice as large:
+    // the text covers the box at twice its place, as it covers it at 1.
+    g_messageShown = 1;
+    drift->SetShown(1);
+    RECT inked1 = {};
+    {
+        PatBlt(dc, 0, 0, 320, 160, WHITENESS);
+        drift->DrawWriting(dc, 1, POINT{0, 0});
+        inked1 = DarkBounds(dc, 320, 160);
+    }
+    HDC screen2 = GetDC(nullptr);
+    HBITMAP large = CreateCompatibleBitmap(screen2, 700, 340);
+    ReleaseDC(nullptr, screen2);
+    SelectObject(dc, large);
+    PatBlt(dc, 0, 0, 700, 340, WHITENESS);
+    const POINT origin = {20, 10};
+    drift->DrawWriting(dc, 2, origin);
+    RECT box2 = {origin.x + 2 * box.left, origin.y + 2 * box.top, origin.x + 2 * box.right, origin.y + 2 * box.bottom};
+    int inside = 0, outside = 0;
+    CountDark(dc, 700, 340, box2, &inside, &outside);
+    EXPECT_EQ(outside, 0) << "the message at scale 2 left its box";
+    RECT inked2 = DarkBounds(dc, 700, 340);
+    ASSERT_FALSE(IsRectEmpty(&inked1));
+    EXPECT_NEAR(inked2.left, origin.x + 2 * inked1.left, 3);
+    EXPECT_NEAR(inked2.top, origin.y + 2 * inked1.top, 3);
+    EXPECT_NEAR(inked2.right, origin.x + 2 * inked1.right, 6);
+    EXPECT_NEAR(inked2.bottom, origin.y + 2 * inked1.bottom, 6);
+
     drift->m_image = loaded;
     SelectObject(dc, oldCanvas);
     DeleteDC(dc);
     DeleteObject(canvas);
+    DeleteObject(large);
     DeleteObject(white);
 }

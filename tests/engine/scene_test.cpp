@@ -75,45 +75,6 @@ TEST(SceneText, ModuleWithoutGreetingTextGivesEmptyText)
     EXPECT_STREQ(scene.Message(), "");
 }
 
-TEST(SceneGeometry, FullWidthTaskbarTakesItsHeightFromTheScreen)
-{
-    RECT bottom = {0, 738, 1024, 768}, top = {0, 0, 1024, 30}, left = {0, 0, 60, 768}, wide = {-2, 740, 1026, 768};
-    struct {
-        const char* name;
-        const RECT* taskbar;
-        int width, height;
-    } cases[] = {
-        {"taskbar along the bottom", &bottom, 1024, 738},
-        {"taskbar along the top", &top, 1024, 738},
-        {"taskbar docked at the left", &left, 1024, 768},
-        {"taskbar wider than the screen", &wide, 1024, 740},
-        {"no taskbar", nullptr, 1024, 768},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        int width = 0, height = 0;
-        UsableScreenSize(1024, 768, c.taskbar, &width, &height);
-        EXPECT_EQ(width, c.width);
-        EXPECT_EQ(height, c.height);
-    }
-}
-
-TEST(SceneGeometry, SceneMeasuresTheScreen)
-{
-    TestScene scene("sled");
-    HDC screen = GetDC(nullptr);
-    int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
-    ReleaseDC(nullptr, screen);
-    RECT taskbarRect;
-    HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
-    int expectedWidth, expectedHeight;
-    UsableScreenSize(width, height, taskbar && GetWindowRect(taskbar, &taskbarRect) ? &taskbarRect : nullptr,
-                     &expectedWidth, &expectedHeight);
-    EXPECT_EQ(scene.ScreenWidth(), expectedWidth);
-    EXPECT_EQ(scene.ScreenHeight(), expectedHeight);
-    EXPECT_EQ(scene.ScreenWidth(), 1024);
-}
-
 TEST(SceneNames, FolderNameIsTheLastFolderOfTheSourcePath)
 {
     struct {
@@ -231,8 +192,21 @@ public:
         m_reports.push_back({"card", scene});
         return 7;
     }
+    SIZE StageScreen() const override { return SIZE{900, 700}; }
+    POINT StagePointOf(POINT screen) const override { return POINT{screen.x / 2, screen.y / 2}; }
     std::vector<std::pair<std::string, void*>> m_reports;
 };
+
+TEST(SceneGeometry, SceneLaysItselfOutOnItsHostsStageScreen)
+{
+    RecordingSceneHost host;
+    TestScene scene("sled");
+    CStageScene hosted(GetModuleHandleA(nullptr), nullptr, &host, 10, "sled", "C:\\a\\downhill\\scene");
+    EXPECT_EQ(hosted.ScreenWidth(), 900);
+    EXPECT_EQ(hosted.ScreenHeight(), 700);
+    // Without a host: the display's work area at its own scale (the test display is 1024 x 768 at 96 DPI).
+    EXPECT_EQ(scene.ScreenWidth(), 1024);
+}
 
 TEST(SceneCard, OpenCardHidesTheSpritesHasThemRepaintedThenAsksForTheCardOnce)
 {

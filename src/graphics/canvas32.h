@@ -1,0 +1,47 @@
+// A 32-bit canvas composed in memory: a top-down DIB section selected into a
+// memory DC of its own for the object's whole life, so that GDI draws into it
+// and the program reads and writes its pixels directly. Both the bitmap and
+// the DC are the object's.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+class CCanvas32 {
+public:
+    CCanvas32() = default;
+    ~CCanvas32() { Drop(); }
+    CCanvas32(const CCanvas32&) = delete;
+    CCanvas32& operator=(const CCanvas32&) = delete;
+
+    // Makes the canvas width x height (a canvas of that size already there is
+    // kept, pixels and all). Returns 0, and holds nothing, when it cannot.
+    int Ensure(int width, int height);
+    void Drop();
+
+    HDC Dc() const { return m_dc; }
+    HBITMAP Bitmap() const { return m_bitmap; }
+    uint32_t* Pixels() const { return m_pixels; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // Every pixel to colour, opaque.
+    void Fill(COLORREF colour);
+    // GDI leaves the fourth byte 0 where it draws; layered windows want it 255.
+    void MakeOpaque();
+
+private:
+    HBITMAP m_bitmap = nullptr;
+    HDC m_dc = nullptr;
+    HGDIOBJ m_dcOld = nullptr;
+    uint32_t* m_pixels = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+// The canvas pixel of a colour: 0xAARRGGBB with alpha 255.
+uint32_t CanvasPixel(COLORREF colour);
+
+// Copies stage into device enlarged scale times: the stage pixel (sx, sy)
+// becomes the scale x scale block whose top-left is offset + scale * (sx, sy)
+// in device, as far as it lies in device. With skipKey set, stage pixels of
+// the key leave the device pixels beneath them as they are.
+void EnlargeCanvas(const CCanvas32& stage, int scale, POINT offset, CCanvas32* device, bool skipKey, uint32_t key);
