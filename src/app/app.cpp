@@ -116,7 +116,9 @@ void CApp::AddScene(const char* commandLine)
 
 int CApp::OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag)
 {
-    return ShowGreetingCard(module, owner, sceneName, sceneTag, this);
+    // The card opens where the show plays, at its scale.
+    return ShowGreetingCard(module, owner, sceneName, sceneTag, this,
+                            m_engine != nullptr ? &m_engine->Place() : nullptr);
 }
 
 void CApp::PauseShow()

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "base/gdi_scope.h"
+#include "card/card_view.h"
 #include "graphics/blit.h"
 #include "graphics/fig_reader.h"
 #include "graphics/palette.h"
@@ -50,7 +51,7 @@ DWORD SystemClock()
 } // namespace
 
 CCardAnimation::CCardAnimation()
-    : m_reader(nullptr), m_frameInfo(nullptr), m_canvas(nullptr), m_saved(nullptr), m_frameBitmap(nullptr),
+    : m_view(nullptr), m_reader(nullptr), m_frameInfo(nullptr), m_canvas(nullptr), m_saved(nullptr), m_frameBitmap(nullptr),
       m_mask(nullptr), m_work(nullptr), m_frameRect(), m_dueTime(0), m_pausedRemaining(0), m_window(nullptr),
       m_placement(), m_width(0), m_height(0), m_playState(kPlayStateStopped), m_frameNumber(0),
       m_keyColour(kNoKeyColour), m_nextEvict(0), m_cache(), m_loopsLeft(0), m_canvasRect(), m_clock(SystemClock)
@@ -155,8 +156,12 @@ void CCardAnimation::Draw(HDC dc, const RECT* area)
 {
     if (m_frameBitmap == nullptr)
         return;
-    BlitBitmapPart(dc, m_canvas, m_placement.left, m_placement.top, m_placement.right - m_placement.left,
-                   m_placement.bottom - m_placement.top, 0, 0);
+    if (m_view != nullptr)
+        m_view->Blit(dc, m_placement.left, m_placement.top, m_canvas, 0, 0, m_placement.right - m_placement.left,
+                     m_placement.bottom - m_placement.top);
+    else
+        BlitBitmapPart(dc, m_canvas, m_placement.left, m_placement.top, m_placement.right - m_placement.left,
+                       m_placement.bottom - m_placement.top, 0, 0);
 }
 
 COLORREF CCardAnimation::KeyColourOf(const FigImageInfo* info) const

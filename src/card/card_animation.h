@@ -31,6 +31,8 @@ struct CardAnimationFrame {
 
 constexpr COLORREF kNoKeyColour = static_cast<COLORREF>(-1);
 
+class CCardView;
+
 class CCardAnimation {
 public:
     CCardAnimation();
@@ -46,6 +48,8 @@ public:
     // and placement.
     bool Open(HWND window, const void* bytes, size_t size, const RECT* placement);
     void SetPlacement(const RECT* placement);
+    // Draws through the card's view (its scale) from now on; null draws 1:1.
+    void SetView(CCardView* view) { m_view = view; }
 
     // The clock that "now" is read from; GetTickCount unless a test sets one.
     void SetClock(DWORD (*clock)()) { m_clock = clock; }
@@ -67,6 +71,7 @@ private:
     void DisposePrevious(int disposal, const RECT& previous, COLORREF incomingKey);
     COLORREF KeyColourOf(const FigImageInfo* info) const;
 
+    CCardView* m_view;          // the card's; null draws 1:1
     FigReader* m_reader;        // owned
     FigImageInfo* m_frameInfo;  // owned; the image decoded at the last step
     HBITMAP m_canvas;           // owned; the composed picture

@@ -8,7 +8,10 @@
 #include "base/gdi_scope.h"
 #include "card/card_animation.h"
 #include "card/card_links.h"
+#include "card/card_view.h"
 #include "card/key_sequence.h"
+#include "engine/show_monitor.h"
+#include "engine/stage_place.h"
 #include "graphics/blit.h"
 #include "graphics/frame_bitmaps.h"
 #include "graphics/palette.h"
@@ -30,9 +33,21 @@ int Smaller(int a, int b)
     return a < b ? a : b;
 }
 
-// Gives the card a client area of width x height, centred on the screen.
-void PlaceCard(HWND window, int width, int height)
+HCURSOR LoadIfNull(HINSTANCE instance, CCardView* view, HCURSOR current, int id)
 {
+    if (current != nullptr)
+        return current;
+    return view != nullptr ? view->Cursor(instance, id) : LoadCursorA(instance, MAKEINTRESOURCEA(id));
+}
+
+// Gives the card a client area of width x height picture pixels, centred on
+// the screen (on the show's work area when the card has a view).
+void PlaceCard(HWND window, const CCardView* view, int width, int height)
+{
+    if (view != nullptr) {
+        view->Place(window, width, height);
+        return;
+    }
     RECT outer, client;
     GetWindowRect(window, &outer);
     GetClientRect(window, &client);
@@ -45,9 +60,13 @@ void PlaceCard(HWND window, int width, int height)
                  outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HCURSOR LoadIfNull(HINSTANCE instance, HCURSOR current, int id)
+// A client point of a mouse message in the picture's own pixels.
+POINT PicturePoint(const CCardView* view, LPARAM lParam)
 {
-    return current ? current : LoadCursorA(instance, MAKEINTRESOURCEA(id));
+    if (view != nullptr)
+        return view->ToPicture(lParam);
+    POINT p = {LOWORD(lParam), HIWORD(lParam)};
+    return p;
 }
 
 // Every command (Enter, Escape, the close box) closes the card.
@@ -68,7 +87,7 @@ INT_PTR OnControlColour(HDC dc)
 CardState::CardState(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag)
     : instance(instance), ownerWindow(ownerWindow), sceneName(sceneName), sceneTag(sceneTag), faceImage(nullptr),
       animationResource(nullptr), animation(nullptr), linkCursor(nullptr), sendCursor(nullptr),
-      personaliseCursor(nullptr), closeCountdown(0), window(nullptr)
+      personaliseCursor(nullptr), closeCountdown(0), window(nullptr), view(nullptr)
 {
 }
 
@@ -110,6 +129,7 @@ void CardState::StartAnimation(int width, int height)
         y = height - (kCardStripHeight - 1);
     RECT placement = {x, y - 3, x + Smaller(w, width - 2), y - 3 + Smaller(h, kCardStripHeight - 2)};
     animation->SetPlacement(&placement);
+    animation->SetView(view);
     animation->SetPlayState(kPlayStatePlaying);
     SetTimer(window, kAnimationTimer, kAnimationTimerMilliseconds, nullptr);
 }
@@ -137,16 +157,16 @@ INT_PTR CardState::OnInitDialog(HWND dialog)
         height = client.bottom;
     }
     StartAnimation(width, height);
-    PlaceCard(window, width, height);
+    PlaceCard(window, view, width, height);
 
     char areaCode[kCardUrlSize];
     LoadAreaCode(instance, areaCode, sizeof areaCode);
     links.SetAreas(width, height, areaCode);
 
     SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
-    linkCursor = LoadIfNull(instance, linkCursor, kLinkCursor);
-    sendCursor = LoadIfNull(instance, sendCursor, kSendCursor);
-    personaliseCursor = LoadIfNull(instance, personaliseCursor, kPersonaliseCursor);
+    linkCursor = LoadIfNull(instance, view, linkCursor, kLinkCursor);
+    sendCursor = LoadIfNull(instance, view, sendCursor, kSendCursor);
+    personaliseCursor = LoadIfNull(instance, view, personaliseCursor, kPersonaliseCursor);
 
     POINT cursor;
     RECT area;
@@ -159,8 +179,12 @@ INT_PTR CardState::OnPaint()
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    if (faceImage != nullptr)
-        BlitBitmap(dc, faceImage, 0, 0);
+    if (faceImage != nullptr) {
+        if (view != nullptr)
+            view->Blit(dc, 0, 0, faceImage, 0, 0, GetBitmapWidth(faceImage), GetBitmapHeight(faceImage));
+        else
+            BlitBitmap(dc, faceImage, 0, 0);
+    }
     if (animation != nullptr)
         animation->Draw(dc, &paint.rcPaint);
     EndPaint(window, &paint);
@@ -181,7 +205,8 @@ INT_PTR CardState::OnTimer(WPARAM id)
 
 INT_PTR CardState::OnMouseMove(LPARAM lParam)
 {
-    int x = LOWORD(lParam), y = HIWORD(lParam);
+    const POINT p = PicturePoint(view, lParam);
+    const int x = p.x, y = p.y;
     // One cursor per move: the personalise area's, the send row's, or the
     // link cursor everywhere else.
     HCURSOR cursor = linkCursor;
@@ -197,7 +222,8 @@ INT_PTR CardState::OnLeftButtonDown(LPARAM lParam)
 {
     KillTimer(window, kCloseTimer);
     SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
-    int x = LOWORD(lParam), y = HIWORD(lParam);
+    const POINT p = PicturePoint(view, lParam);
+    const int x = p.x, y = p.y;
     if (Contains(PersonaliseArea, x, y)) {
         PersonaliseCopy(window, this);
         return 0;
@@ -261,12 +287,14 @@ void CardState::Release()
 }
 
 int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag,
-                     CCardHost* host)
+                     CCardHost* host, const StagePlace* place)
 {
     // A second card leaves the open one and its owner untouched.
     if (g_openCard != nullptr)
         return 0;
+    CCardView view(place != nullptr ? *place : CurrentStagePlace());
     CardState card(instance, ownerWindow, sceneName, sceneTag);
+    card.view = &view;
     if (host != nullptr)
         host->PauseShow();
     INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(kCardDialog), ownerWindow, CardDialogProc,

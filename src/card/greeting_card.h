@@ -8,6 +8,8 @@
 #include "personalise/personalise_copy.h"
 
 class CCardAnimation;
+class CCardView;
+struct StagePlace;
 
 enum {
     kCardDialog = 107,
@@ -72,6 +74,7 @@ public:
     int closeCountdown;          // ticks of timer 1 seen so far; never reset
     HWND window;                 // the open card, null until it opens and once it closed
     CCardLinks links;
+    CCardView* view;             // ShowGreetingCard's: the monitor and the scale; null plays at 1
 
 private:
     void StartAnimation(int width, int height);
@@ -82,9 +85,11 @@ HWND OpenCardWindow();
 
 // Runs the card modally over ownerWindow, first asking the host (when there
 // is one) to pause the show. 1 when the card closed itself, 0 when another
-// card was already open (the host is then not asked).
+// card was already open (the host is then not asked). The card opens on the
+// monitor and at the scale of place (the show's), or without one on the
+// monitor that holds the pointer.
 int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag,
-                     CCardHost* host = nullptr);
+                     CCardHost* host = nullptr, const StagePlace* place = nullptr);
 INT_PTR CALLBACK CardDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Releases what the card holds, ends it and posts WM_CLOSE to the owner.
 void CloseCard(HWND window);

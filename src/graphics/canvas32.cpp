@@ -1,6 +1,8 @@
 #include "graphics/canvas32.h"
 
+#include "base/gdi_scope.h"
 #include "graphics/frame_bitmaps.h"
+#include "graphics/palette.h"
 
 int CCanvas32::Ensure(int width, int height)
 {
@@ -85,4 +87,52 @@ void EnlargeCanvas(const CCanvas32& stage, int scale, POINT offset, CCanvas32* d
                 to[x] = pixel | 0xFF000000u;
         }
     }
+}
+
+void BlitEnlarged(HDC dest, int x, int y, HBITMAP src, int srcX, int srcY, int width, int height, int scale,
+                  CCanvas32* stage, CCanvas32* device)
+{
+    if (width <= 0 || height <= 0 || !stage->Ensure(width, height) ||
+        !device->Ensure(width * scale, height * scale))
+        return;
+    {
+        ScopedMemoryDC from(stage->Dc(), src);
+        ScopedProgramPalette palette(from);
+        BitBlt(stage->Dc(), 0, 0, width, height, from, srcX, srcY, SRCCOPY);
+    }
+    const POINT at = {0, 0};
+    EnlargeCanvas(*stage, scale, at, device, false, 0);
+    BitBlt(dest, x, y, width * scale, height * scale, device->Dc(), 0, 0, SRCCOPY);
+}
+
+HBITMAP EnlargedBitmap(HBITMAP source, int scale)
+{
+    BITMAP info = {};
+    if (source == nullptr || scale < 1 || GetObjectA(source, sizeof info, &info) == 0)
+        return nullptr;
+    CCanvas32 small, large;
+    if (!small.Ensure(info.bmWidth, info.bmHeight) || !large.Ensure(info.bmWidth * scale, info.bmHeight * scale))
+        return nullptr;
+    {
+        ScopedMemoryDC from(small.Dc(), source);
+        BitBlt(small.Dc(), 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
+    }
+    const POINT at = {0, 0};
+    EnlargeCanvas(small, scale, at, &large, false, 0);
+    GdiFlush();
+    HBITMAP result;
+    if (info.bmBitsPixel == 1) {
+        result = CreateBitmap(large.Width(), large.Height(), 1, 1, nullptr);
+    } else {
+        ScopedGetDC screen;
+        result = CreateCompatibleBitmap(screen, large.Width(), large.Height());
+    }
+    if (result == nullptr)
+        return nullptr;
+    {
+        // A copy into a monochrome bitmap takes white to 1 and black to 0.
+        ScopedMemoryDC to(large.Dc(), result);
+        BitBlt(to, 0, 0, large.Width(), large.Height(), large.Dc(), 0, 0, SRCCOPY);
+    }
+    return result;
 }

@@ -45,3 +45,14 @@ uint32_t CanvasPixel(COLORREF colour);
 // in device, as far as it lies in device. With skipKey set, stage pixels of
 // the key leave the device pixels beneath them as they are.
 void EnlargeCanvas(const CCanvas32& stage, int scale, POINT offset, CCanvas32* device, bool skipKey, uint32_t key);
+
+// Copies the width x height part of src at (srcX, srcY) to dest at (x, y),
+// every pixel a scale x scale block. stage and device are the caller's
+// scratch canvases, kept from call to call.
+void BlitEnlarged(HDC dest, int x, int y, HBITMAP src, int srcX, int srcY, int width, int height, int scale,
+                  CCanvas32* stage, CCanvas32* device);
+
+// A bitmap of the same kind as source (monochrome or colour) whose every
+// pixel is a scale x scale block of source's; null when it cannot be made.
+// The caller owns it.
+HBITMAP EnlargedBitmap(HBITMAP source, int scale);

@@ -132,8 +132,10 @@ def reduced(screen, left, top, width, height, k):
     return blocks[:, 0, :, 0, :].astype(np.uint8), uniform
 
 
-def picture_share(picture, pixels, frame=0, opaque=True):
+def picture_share(picture, pixels, frame=0, opaque=True, part=None):
     colours = picture.frame(frame)
+    if part is not None:
+        colours = colours[part]
     counted = np.ones(colours.shape[:2], dtype=bool) if opaque else np.any(colours != picture.key, axis=2)
     same = np.all(pixels == colours, axis=2) & counted
     return same.sum() / counted.sum()
@@ -145,6 +147,11 @@ class DisplayTest(unittest.TestCase):
         cls.title = Picture(351, 282, 155)
         cls.sign = Picture(301, 184, 198)
         cls.bear = Picture(300, 156, 181)
+        cls.drift = Picture(350, 293, 130)
+        card = Picture(1200, 493, 359)
+        cls.card = type("Part", (), {})()
+        cls.card.frame = lambda frame=0: card.frame(0)[:270]
+        cls.card.key = card.key
 
     def title_window(self, desktop, k):
         found = []
@@ -191,12 +198,66 @@ class DisplayTest(unittest.TestCase):
             desktop.screenshot(save_as="display-192-bear.png")
             self.assertTrue(ok, "no bear after a click on board 1 (best %.2f)" % bear.best)
 
+            # Board 4: the drift, then the message written on it with the font
+            # at twice its size, inside the drift's box at twice its place.
+            self.assertTrue(wait_until(sign_in_place, timeout=60), "the signpost did not come back")
+            desktop.click(stage_x + 527 * 2, stage_y + 163 * 2)
+            box_left, box_top = stage_x + (247 + 64) * 2, stage_y + (177 + 43) * 2
+
+            def drift_in_place():
+                pixels, uniform = reduced(desktop.screenshot(), stage_x + 247 * 2, stage_y + 177 * 2, 293, 130, 2)
+                # The sled's riders may stand above the drift's left part.
+                return picture_share(self.drift, pixels[:, 190:], opaque=False, part=(slice(None), slice(190, None))) >= 0.85
+
+            self.assertTrue(wait_until(drift_in_place, timeout=60, interval=0.1), "the drift never stopped at the sled")
+
+            def message_written():
+                screen = desktop.screenshot()
+                pixels, uniform = reduced(screen, stage_x + 247 * 2, stage_y + 177 * 2, 293, 130, 2)
+                box = screen[box_top:box_top + 67 * 2, box_left:box_left + 155 * 2].astype(int)
+                drawn = np.repeat(np.repeat(self.drift.frame(0)[43:43 + 67, 64:64 + 155], 2, axis=0), 2, axis=1)
+                dark = (box.sum(axis=2) < 200) & np.any(box != drawn, axis=2)
+                return int(dark.sum()) >= 120
+
+            self.assertTrue(wait_until(message_written, timeout=60, interval=0.2), "no message on the drift")
+            desktop.screenshot(save_as="display-192-message.png")
+
+            # A left click on the drift now opens the card, at twice its
+            # picture's size, centred on the work area, its picture in 2 x 2 blocks.
+            desktop.click(stage_x + (247 + 40) * 2, stage_y + (177 + 100) * 2)
+            self.assertTrue(wait_until(lambda: desktop.probe("visible", "#32770").split(), timeout=60),
+                            "the card did not open")
+            cx, cy, cw, ch = (int(v) for v in desktop.probe("client", "#32770", "-").split()[:4])
+            self.assertEqual((cw, ch), (493 * 2, 359 * 2), "the card is not twice its picture's size")
+            self.assertLessEqual(abs(cx + cw // 2 - 1024), 8)
+            self.assertLessEqual(abs(cy + ch // 2 - 768), 40)
+
+            def card_picture():
+                pixels, uniform = reduced(desktop.screenshot(), cx, cy, 493, 270, 2)
+                card_picture.share = picture_share(self.card, pixels[:270])
+                return uniform and card_picture.share >= 0.98
+
+            card_picture.share = 0
+            ok = wait_until(card_picture, timeout=30)
+            desktop.screenshot(save_as="display-192-card.png")
+            self.assertTrue(ok, "the card's picture is not shown in 2 x 2 blocks (share %.2f)" % card_picture.share)
+
     def test_at_192_dpi_on_a_screen_too_small_for_twice_the_stage_the_scale_is_1(self):
         with Desktop(1024, 768, dpi=192) as desktop:
             desktop.start_show()
             x, y, w, h = self.title_window(desktop, 1)
             screen = desktop.screenshot(save_as="display-192-small-title.png")
             self.assertGreaterEqual(picture_share(self.title, screen[y:y + 155, x:x + 282]), 0.98)
+
+    def test_an_xp_loader_takes_the_programs_manifest(self):
+        # The manifest's application settings are in a namespace Windows XP
+        # skips; the program must start there as anywhere.
+        with Desktop(1024, 768) as desktop:
+            version = "winxp64" if WINEARCH == "win64" else "winxp"
+            desktop.reg(r"HKCU\Software\Wine", "Version", "REG_SZ", version)
+            subprocess.run(["wineserver", "-w"], env=desktop.env, timeout=120)
+            desktop.start_show()
+            self.title_window(desktop, 1)
 
     def watch_area(self, desktop, area, seconds, name):
         """Screenshots for some seconds of the ride: nothing of the show outside area."""
