@@ -3,11 +3,13 @@
 #pragma once
 #include <windows.h>
 
+#include "base/resource_ids.h"
+
 enum {
     kCardUrlSize = 256,
     kCardLinkCount = 5,
     kCardStripHeight = 86, // the bottom strip of the card that holds the animation
-    kAreaCodeResource = 1200,
+    kAreaCodeResource = IDR_AREA_CODE,
 };
 
 struct CardLink {

@@ -4,18 +4,19 @@
 #pragma once
 #include <windows.h>
 
+#include "base/resource_ids.h"
 #include "card/card_links.h"
 #include "personalise/personalise_copy.h"
 
 class CCardAnimation;
 
 enum {
-    kCardDialog = 107,
-    kCardPicture = 1200,
-    kCardAnimationFig = 1201,
-    kLinkCursor = 100,
-    kSendCursor = 102,
-    kPersonaliseCursor = 103,
+    kCardDialog = IDD_CARD,
+    kCardPicture = IDF_CARD_PICTURE,
+    kCardAnimationFig = IDF_CARD_ANIMATION,
+    kLinkCursor = IDC_LINK_CURSOR,
+    kSendCursor = IDC_SEND_CURSOR,
+    kPersonaliseCursor = IDC_PERSONALISE_CURSOR,
     kCloseTimer = 1,
     kAnimationTimer = 2,
     kCloseTimerMilliseconds = 1000,

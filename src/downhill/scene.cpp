@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "base/own_path.h"
 #include "downhill/crash_overlay.h"
 #include "downhill/menu_sign.h"
 #include "downhill/obstacle.h"
@@ -24,7 +25,6 @@ int g_boyCalled = 0;
 namespace {
 
 const char kSceneName[] = "sled";
-enum { kPathSize = 260 };
 
 // The scene's folder name comes from this file's own path.
 struct SourcePath {

@@ -1,5 +1,6 @@
 #include "downhill/snowball_boy.h"
 
+#include "base/resource_ids.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
 
@@ -16,7 +17,7 @@ CSnowballBoy::CSnowballBoy(CDownhillScene* scene, HINSTANCE module, int phase)
     : CSnowballThrower(scene, module, kBoyId, kBoyPlaceX, kBoyFrames, kCoveredFrame)
 {
     AllocAnimRecords(1);
-    SetAnimRecord(0, 0, 0, 78, 92, 302);
+    SetAnimRecord(0, 0, 0, 78, 92, IDF_SNOWBALL_BOY);
     SetPhase(phase);
 }
 
