@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/resource_ids.h"
+#include "base/unique_handle.h"
 #include "card/card_links.h"
 #include "personalise/personalise_copy.h"
 
@@ -53,29 +54,44 @@ public:
     INT_PTR OnMouseMove(LPARAM lParam);
     INT_PTR OnLeftButtonDown(LPARAM lParam);
     INT_PTR OnKeyDown(WPARAM key);
-    // Releases the picture, the animation and the cursors.
-    void Release();
 
     void PauseCountdown() override;
     void ResumeCountdown() override;
+    // Releases what the card holds, ends the dialog and posts WM_CLOSE to
+    // the owner window.
     void Close() override;
 
-    HINSTANCE instance;          // module whose resources the card uses
-    HWND ownerWindow;            // receives WM_CLOSE when the card closes
-    const char* sceneName;       // first value for the link templates
-    const char* sceneTag;        // second value for the link templates
-    HBITMAP faceImage;           // owned; the card picture
-    HGLOBAL animationResource;   // FIG 1201, locked while the animation plays
-    CCardAnimation* animation;   // owned
-    HCURSOR linkCursor;          // shared cursors of the module
-    HCURSOR sendCursor;
-    HCURSOR personaliseCursor;
-    int closeCountdown;          // ticks of timer 1 seen so far; never reset
-    HWND window;                 // the open card, null until it opens and once it closed
-    CCardLinks links;
+    // What the card shows and counts, for those who look at an open card.
+    HWND Window() const { return m_window; }
+    HWND OwnerWindow() const { return m_ownerWindow; }
+    const CCardAnimation* Animation() const { return m_animation; }
+    const CCardLinks& Links() const { return m_links; }
+    HCURSOR LinkCursor() const { return m_linkCursor; }
+    HCURSOR SendCursor() const { return m_sendCursor; }
+    HCURSOR PersonaliseCursor() const { return m_personaliseCursor; }
+    int CloseCountdown() const { return m_closeCountdown; }
+    // True once the card let go of its picture, animation and cursors and
+    // of its window.
+    bool HoldsNothing() const;
 
 private:
     void StartAnimation(int width, int height);
+    // Releases the picture, the animation and the cursors.
+    void Release();
+
+    HINSTANCE m_instance;             // module whose resources the card uses
+    HWND m_ownerWindow;               // receives WM_CLOSE when the card closes
+    const char* m_sceneName;          // first value for the link templates
+    const char* m_sceneTag;           // second value for the link templates
+    COwnedBitmap m_faceImage;         // the card picture
+    COwnedResource m_animationResource; // FIG IDF_CARD_ANIMATION, read while the animation plays
+    CCardAnimation* m_animation;      // owned
+    HCURSOR m_linkCursor;             // the module's shared cursors: nobody destroys them
+    HCURSOR m_sendCursor;
+    HCURSOR m_personaliseCursor;
+    int m_closeCountdown;             // ticks of timer 1 seen so far; never reset
+    HWND m_window;                    // the open card, null until it opens and once it closed
+    CCardLinks m_links;
 };
 
 // The card that is open in this process, or null.
