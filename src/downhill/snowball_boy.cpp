@@ -24,16 +24,11 @@ CSnowballBoy::CSnowballBoy(CDownhillScene* scene, HINSTANCE module, int phase)
 void CSnowballBoy::PlaceForComing()
 {
     // The girl reads the count to start as many lane Steps from her place.
-    const CDownhillScene* stage = Stage();
-    g_fightSteps = kBoyBaseSteps;
-    int x = kBoyFirstStart.x, y = kBoyFirstStart.y;
-    while (x < stage->ScreenWidth() && y < stage->ScreenHeight()) {
-        x += kLaneStepX;
-        y += kLaneStepY;
-        ++g_fightSteps;
-    }
-    m_records[0].x = x;
-    m_records[0].y = y;
+    int steps = 0;
+    POINT start = Stage()->LaneStart(kBoyFirstStart.x, kBoyFirstStart.y, &steps);
+    g_fightSteps = kBoyBaseSteps + steps;
+    m_records[0].x = start.x;
+    m_records[0].y = start.y;
     g_boyCalled = 0;
 }
 

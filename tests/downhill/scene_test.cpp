@@ -46,22 +46,21 @@ TEST_F(DownhillTest, LaneStartLiesBeyondTheScreenOnTheLaneThroughThePoint)
     }
 }
 
-TEST_F(DownhillTest, ActorsAreListedSledFirstAndBubbleLast)
+TEST_F(DownhillTest, ActorsAreListedSledFirstAndTheSignLast)
 {
-    const int listOrder[] = {3, 5, 6, 7, 10, 9, 11, 2, 8, 4, 1};
-    ASSERT_EQ(scene->GetSpriteCount(), 11);
-    for (int i = 0; i < 11; ++i)
+    const int listOrder[] = {kSledId,  kUpperLaneId, kLowerLaneId, kBigTreeId, kBoyId,
+                             kGirlId,  kObstacleId,  kTitleCardId, kOverlayId, kMenuSignId};
+    const int count = sizeof listOrder / sizeof listOrder[0];
+    ASSERT_EQ(scene->GetSpriteCount(), count);
+    for (int i = 0; i < count; ++i)
         EXPECT_EQ(scene->GetSprite(i)->m_id, listOrder[i]) << "list position " << i;
 
-    // Only the title card plays from the start; the bubble exists but is hidden.
-    for (int i = 0; i < 11; ++i) {
+    // Only the title card plays from the start.
+    for (int i = 0; i < count; ++i) {
         const CSprite* actor = scene->GetSprite(i);
         EXPECT_EQ(actor->m_phase, actor->m_id == kTitleCardId ? 1 : 0) << "actor " << actor->m_id;
         EXPECT_EQ(actor->m_shown, actor->m_id == kTitleCardId ? 1 : 0) << "actor " << actor->m_id;
     }
-    CSprite* bubble = scene->FindSprite(kBubbleId);
-    ASSERT_NE(bubble, nullptr);
-    EXPECT_EQ(bubble->IsShown(), 0);
 }
 
 TEST_F(DownhillTest, SceneIsNamedSledInFolderDownhill)
@@ -208,10 +207,6 @@ TEST_F(DownhillTest, LeftClickOpensTheCardOnlyOnceTheMessageIsShown)
         }
         actor->OnMouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
         bool posted = TakePostedRightClick(hwnd, &w, &l);
-        if (actor->m_id == kBubbleId) {
-            EXPECT_FALSE(posted) << "the bubble has no click rule";
-            continue;
-        }
         EXPECT_TRUE(posted) << "actor " << actor->m_id;
         EXPECT_EQ(w, static_cast<WPARAM>(MK_LBUTTON)) << "actor " << actor->m_id;
         EXPECT_EQ(l, point) << "actor " << actor->m_id;

@@ -47,7 +47,7 @@ Bytes WithoutMessage()
     CPeImage image;
     if (!image.Parse(file.data(), static_cast<uint32_t>(file.size())))
         return Bytes();
-    for (const CResEntry* type = image.root->entries; type != nullptr; type = type->next) {
+    for (const CResEntry* type = image.Root()->entries; type != nullptr; type = type->next) {
         if (type->KeyMatches(Msg)) {
             // The table's one entry follows its 16-byte header.
             uint32_t entry = image.ResourceOffset() + type->subdirectory->offset + 16;
