@@ -3,8 +3,10 @@
 #include <string.h>
 
 #include "downhill/downhill_fixture.h"
-#include "downhill/tree.h"
+#include "downhill/menu_sign.h"
 #include "downhill/sled.h"
+#include "downhill/title_card.h"
+#include "downhill/tree.h"
 
 TEST_F(DownhillTest, StageIsCentredOnTheUsableScreen)
 {
@@ -106,7 +108,7 @@ TEST(DownhillSourcePath, LongPathKeepsItsEnd)
 TEST_F(DownhillTest, SendPhaseReachesTheActorAtOnceAndIgnoresUnknownIds)
 {
     scene->SendPhase(kSledId, CSled::kRiding);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 1);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kRiding);
     EXPECT_EQ(Actor(kSledId)->m_shown, 1);
     scene->SendPhase(99, 1);
     scene->SendPhase(0, 1);
@@ -130,21 +132,21 @@ TEST_F(DownhillTest, PlaceAtRecordAddsTheStageOrigin)
 TEST_F(DownhillTest, TitleCardHandsOverAtStepFifty)
 {
     Ticks(49);
-    EXPECT_EQ(Actor(kTitleCardId)->m_phase, 1);
+    EXPECT_EQ(Actor(kTitleCardId)->m_phase, CTitleCard::kShown);
     EXPECT_EQ(Actor(kTitleCardId)->m_shown, 1);
     for (int id : {kSledId, kMenuSignId, kUpperLaneId, kLowerLaneId})
         EXPECT_EQ(Actor(id)->m_phase, 0) << "actor " << id;
 
     Ticks(1);
-    EXPECT_EQ(Actor(kTitleCardId)->m_phase, 2);
+    EXPECT_EQ(Actor(kTitleCardId)->m_phase, CTitleCard::kGone);
     EXPECT_EQ(Actor(kTitleCardId)->m_shown, 0);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 1);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kRiding);
     EXPECT_EQ(Actor(kSledId)->m_shown, 1);
-    EXPECT_EQ(Actor(kMenuSignId)->m_phase, 1);
+    EXPECT_EQ(Actor(kMenuSignId)->m_phase, CMenuSign::kShown);
     EXPECT_EQ(Actor(kMenuSignId)->m_shown, 1);
     // The lanes wait, hidden, for their next Step to start a pass.
-    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, 1);
-    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, 2);
+    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, CTree::kUpperLane);
+    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, CTree::kLowerLane);
     EXPECT_EQ(Actor(kUpperLaneId)->m_shown, 0);
 
     // Next tick: the upper lane draws its tree before the lower lane.
@@ -155,8 +157,8 @@ TEST_F(DownhillTest, TitleCardHandsOverAtStepFifty)
     Ticks(1);
     EXPECT_EQ(Actor<CTree>(kUpperLaneId)->m_treeIndex, upper);
     EXPECT_EQ(Actor<CTree>(kLowerLaneId)->m_treeIndex, lower);
-    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, 3);
-    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, 4);
+    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, CTree::kPassingUpper);
+    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, CTree::kPassingLower);
     EXPECT_EQ(Actor(kSledId)->m_frame, 1);
 }
 
