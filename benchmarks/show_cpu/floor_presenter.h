@@ -15,10 +15,6 @@ public:
 
     DWORD ExtendedStyle() const override { return WS_EX_LAYERED | WS_EX_TOOLWINDOW; }
     void Attach(HWND hwnd, CSpriteArt* art) override;
-    void Prepare(const RECT&, const RECT&) override {}
-    void TakeFrom(const CPresenter&, const RECT&) override {}
-    void EndPrepare() override {}
-    bool SavedScreen(HBITMAP*, RECT*) const override { return false; }
     void Present(const RECT& rect, const RECT& oldRect) override;
     void Park() override {}
     void Repaint(const RECT&) override {}

@@ -28,7 +28,7 @@ const SceneKind kSceneKinds[] = {
 } // namespace
 
 CApp::CApp(HINSTANCE module, char* commandLine)
-    : m_module(module), m_engine(nullptr), m_hwnd(nullptr), m_music(nullptr)
+    : m_module(module), m_engine(nullptr), m_hwnd(nullptr), m_music(nullptr), m_cardRequest()
 {
     srand(static_cast<unsigned>(static_cast<int>(static_cast<int16_t>(GetTickCount() & 0xFFFF))));
 
@@ -114,11 +114,24 @@ void CApp::AddScene(const char* commandLine)
     m_engine->AddScene(sceneName);
 }
 
-int CApp::OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag)
+void CApp::RequestCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag)
 {
+    // One card at a time: a second request before the first opened changes nothing.
+    if (m_cardRequest.m_pending || m_hwnd == nullptr)
+        return;
+    m_cardRequest = CardRequest{true, module, owner, sceneName, sceneTag};
+    PostMessageA(m_hwnd, kOpenCardMessage, 0, 0);
+}
+
+void CApp::OpenRequestedCard()
+{
+    if (!m_cardRequest.m_pending)
+        return;
+    CardRequest request = m_cardRequest;
+    m_cardRequest.m_pending = false;
     // The card opens where the show plays, at its scale.
-    return ShowGreetingCard(module, owner, sceneName, sceneTag, this,
-                            m_engine != nullptr ? &m_engine->Place() : nullptr);
+    ShowGreetingCard(request.m_module, request.m_owner, request.m_sceneName, request.m_sceneTag, this,
+                     m_engine != nullptr ? &m_engine->Place() : nullptr);
 }
 
 void CApp::PauseShow()

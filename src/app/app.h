@@ -36,8 +36,10 @@ public:
     void OnMusicNotify(WPARAM flags, LPARAM device);
 
     void StartMusic(const char* name);
-    // The greeting card, for the engine's scenes.
-    int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) override;
+    // The greeting card a scene asked for: kept, and opened from the main
+    // window's message once the frame has ended.
+    void RequestCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) override;
+    void OpenRequestedCard();
     // The card is up: the frames stop for good.
     void PauseShow() override;
 
@@ -55,6 +57,13 @@ private:
     HWND m_hwnd;                   // the main window; destroyed last, or gone first (OnWindowDestroyed)
     CMusic* m_music;               // owned; null without a main window to hear its end
     CForegroundWatch m_foreground;
+    struct CardRequest {
+        bool m_pending;
+        HINSTANCE m_module;
+        HWND m_owner;
+        const char* m_sceneName;
+        const char* m_sceneTag;
+    } m_cardRequest;
 };
 
 enum { kSceneNameSize = 32, kMaxScenes = 4 };

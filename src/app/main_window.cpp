@@ -151,6 +151,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return OnMusicNotify(app, wParam, lParam);
     case WM_USER:
         return OnAddScene(app, lParam);
+    case kOpenCardMessage:
+        if (app)
+            app->OpenRequestedCard();
+        return 0;
     case WM_DISPLAYCHANGE:
     case kDpiChangedMessage:
         return OnDisplayChange(app);

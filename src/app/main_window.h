@@ -8,6 +8,9 @@ extern const char kMainClassName[];   // "trail"
 extern const char kMainWindowTitle[]; // "Festling"
 
 enum { kFrameTimerId = 1, kFrameMilliseconds = 100 };
+// Posted to the main window when a scene asked for its card: the card opens
+// from the message loop, outside every frame.
+enum { kOpenCardMessage = WM_APP + 1 };
 
 ATOM RegisterMainClass(HINSTANCE module);
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -25,7 +25,7 @@ BOOL CALLBACK UpdateOtherWindow(HWND hwnd, LPARAM self)
 
 CBackdropPresenter::CBackdropPresenter(const PresenterSetting& setting)
     : m_setting(setting), m_hwnd(nullptr), m_art(nullptr), m_background(nullptr), m_backgroundArea(),
-      m_canvas(nullptr), m_previous(nullptr), m_previousArea(), m_grabbing(false), m_reuseBackground(false)
+      m_canvas(nullptr), m_previous(nullptr), m_previousArea()
 {
 }
 
@@ -110,7 +110,7 @@ void CBackdropPresenter::Prepare(const RECT& rect, const RECT& oldRect)
         GrabScreenPart(m_background, x1 - n.left, y2 - n.top, x2 - x1, n.bottom - y2, x1, y2);
 }
 
-void CBackdropPresenter::TakeFrom(const CPresenter& other, const RECT& rect)
+void CBackdropPresenter::TakeFrom(const CBackdropPresenter& other, const RECT& rect)
 {
     if (&other == this || m_background == nullptr)
         return;
@@ -148,34 +148,44 @@ void CBackdropPresenter::Present(const RECT& rect, const RECT& oldRect)
         HWND curtain = m_setting.m_curtain;
         if (curtain != nullptr) {
             SetWindowPos(curtain, m_hwnd, u.left, u.top, Width(u), Height(u), SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            MoveWindow(curtain, -1 - Width(u), -1 - Height(u), Width(u), Height(u), TRUE);
+            // Away again and hidden: the main window is never seen.
+            SetWindowPos(curtain, nullptr, -1 - Width(u), -1 - Height(u), Width(u), Height(u),
+                         SWP_NOACTIVATE | SWP_NOZORDER | SWP_HIDEWINDOW);
         }
     }
-    // Nothing pending: the saved background is still true and is reused.
-    if (!GetUpdateRect(m_hwnd, nullptr, FALSE))
-        m_reuseBackground = true;
-    InvalidateRect(m_hwnd, nullptr, FALSE);
-    UpdateWindow(m_hwnd);
-    m_reuseBackground = false;
+    ComposeNow();
+}
+
+void CBackdropPresenter::ComposeNow()
+{
+    if (m_hwnd == nullptr)
+        return;
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    {
+        ScopedGetDC dc(m_hwnd);
+        if (dc != nullptr)
+            Compose(dc, &client);
+    }
+    // What the window shows is whole: a paint pending from before has nothing to add.
+    ValidateRect(m_hwnd, nullptr);
 }
 
 void CBackdropPresenter::Repaint(const RECT&)
 {
-    if (m_hwnd == nullptr)
-        return;
-    InvalidateRect(m_hwnd, nullptr, FALSE);
-    UpdateWindow(m_hwnd);
+    ComposeNow();
 }
 
-void CBackdropPresenter::Refresh(const RECT& rect)
+void CBackdropPresenter::Refresh(const RECT&)
 {
-    // A paint outside a frame grabs the background anew.
-    Repaint(rect);
+    if (m_hwnd == nullptr || !IsWindowVisible(m_hwnd))
+        return;
+    GrabFresh();
+    ComposeNow();
 }
 
 void CBackdropPresenter::GrabFresh()
 {
-    m_grabbing = true;
     RECT r;
     GetWindowRect(m_hwnd, &r);
     int w = Width(r), h = Height(r);
@@ -187,16 +197,14 @@ void CBackdropPresenter::GrabFresh()
     if (m_background != nullptr)
         GrabSettled(m_background, r.left, r.top);
     MoveWindow(m_hwnd, r.left, r.top, w, h, FALSE);
-    InvalidateRect(m_hwnd, nullptr, FALSE);
-    m_grabbing = false;
 }
 
 void CBackdropPresenter::Paint()
 {
+    // The saved background stays true until a refresh renews it: a paint
+    // only composes.
     if (m_hwnd == nullptr)
         return;
-    if (!m_grabbing && !m_reuseBackground)
-        GrabFresh();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hwnd, &ps);
     if (dc != nullptr)

@@ -19,10 +19,20 @@ public:
 
     DWORD ExtendedStyle() const override { return 0; }
     void Attach(HWND hwnd, CSpriteArt* art) override;
-    void Prepare(const RECT& rect, const RECT& oldRect) override;
-    void TakeFrom(const CPresenter& other, const RECT& rect) override;
-    void EndPrepare() override;
-    bool SavedScreen(HBITMAP* bitmap, RECT* area) const override;
+    // The frame's steps across windows, run by the backdrop stage (its rule
+    // is written in backdrop_stage.h): the saved background is brought to
+    // the window's new rectangle, taking the pixels other windows saved where
+    // they are, and after every window's Prepare what was kept only for the
+    // others goes.
+    void Prepare(const RECT& rect, const RECT& oldRect);
+    void TakeFrom(const CBackdropPresenter& other, const RECT& rect);
+    void EndPrepare();
+    // The screen pixels saved and their area, as they were when the frame
+    // began; false when none are kept.
+    bool SavedScreen(HBITMAP* bitmap, RECT* area) const;
+
+    // Places the window and draws its sprites over the saved background,
+    // which the frame's preparation made true for the new place.
     void Present(const RECT& rect, const RECT& oldRect) override;
     void Park() override;
     void Repaint(const RECT& rect) override;
@@ -32,6 +42,8 @@ public:
 
     // Draws the background and the sprites over it into dc for the paint rectangle.
     void Compose(HDC dc, const RECT* paint);
+    // Composes into the window's own DC now, outside any paint.
+    void ComposeNow();
 
     // For tests: the saved background, its screen area, the composition
     // bitmap, and the background held during a frame's first pass.
@@ -42,7 +54,7 @@ public:
 
 private:
     // Moves the window out of sight, lets what lies beneath repaint and
-    // grabs it as the new background.
+    // grabs it as the new background. Only Refresh does: a paint never grabs.
     void GrabFresh();
     // Compose at a scale above 1: the sprites enlarged over m_canvas's background.
     void ComposeEnlarged(HDC dc, const ArtPlacement& placement, int width, int height);
@@ -57,6 +69,4 @@ private:
     RECT m_previousArea;
     CCanvas32 m_stage;      // at a scale above 1: the group in stage pixels
     CCanvas32 m_device;     // at a scale above 1: the window's pixels before they reach m_canvas
-    bool m_grabbing;        // the window is out of sight for a grab; its paint only composes
-    bool m_reuseBackground; // the paint inside Present: nothing changed beneath, no grab
 };

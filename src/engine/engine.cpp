@@ -12,33 +12,16 @@
 #include "engine/show_monitor.h"
 #include "engine/sprite.h"
 
-namespace {
-
-CPresenter* MakeLayeredPresenter(const PresenterSetting&)
-{
-    return new (std::nothrow) CLayeredPresenter();
-}
-
-CPresenter* MakeBackdropPresenter(const PresenterSetting& setting)
-{
-    return new (std::nothrow) CBackdropPresenter(setting);
-}
-
-// The one place the presentation turns into objects: each sprite window gets
-// a presenter of the engine's presentation.
-PresenterMaker MakerOf(int presentation)
-{
-    return presentation == kPresentLayered ? MakeLayeredPresenter : MakeBackdropPresenter;
-}
-
-} // namespace
 
 CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
     : m_host(host), m_entries(nullptr), m_entryCount(0), m_windows(nullptr), m_windowCount(0), m_holders(nullptr),
-      m_holderCount(0), m_kinds(nullptr), m_kindCount(0), m_topmost(0), m_module(module), m_mainWindow(mainWindow)
+      m_holderCount(0), m_kinds(nullptr), m_kindCount(0), m_topmost(0), m_module(module), m_mainWindow(mainWindow),
+      m_groupSources(nullptr), m_groups(nullptr), m_groupMembers(nullptr), m_groupScratch(0), m_windowRects(nullptr),
+      m_windowOrder(nullptr), m_reordered(nullptr), m_windowScratch(0)
 {
     m_presentation = DisplayPresentation();
-    m_makePresenter = MakerOf(m_presentation);
+    m_frameWork = MakePresentation(m_presentation);
+    m_makePresenter = nullptr;
     // The monitor and the scale are decided once, as the show starts.
     m_place = CurrentStagePlace();
     // A missing class shows later as windows that cannot be created.
@@ -62,6 +45,13 @@ CEngine::~CEngine()
     while (m_holderCount > 0)
         RemoveHolder(0);
     delete[] m_kinds;
+    delete m_frameWork;
+    delete[] m_groupSources;
+    delete[] m_groups;
+    delete[] m_groupMembers;
+    delete[] m_windowRects;
+    delete[] m_windowOrder;
+    delete[] m_reordered;
 }
 
 int CEngine::RegisterSceneKind(const char* name, SceneFactory create)
@@ -167,20 +157,16 @@ int CEngine::RegisterSprites(int holderIndex)
 
 void CEngine::Frame()
 {
-    // A card opened inside a tick runs its own message loop; a WM_CLOSE that
-    // reaches the main window there takes the sprite windows with it, never
-    // the engine: the application deletes it after its own message loop.
+    // Nothing in a frame runs a message loop: a scene that ends asks for its
+    // card, and the application opens it after the frame.
     for (int i = 0; i < m_holderCount; ++i)
         m_holders[i]->m_scene->Tick();
 
     int n = Group();
-    // Whatever a window keeps of the screen is made true for its new place
-    // while every window still stands where it stood: the windows further
-    // down the pool first, and each takes what the others saved.
-    for (int i = n - 1; i >= 0; --i)
-        m_windows[i]->Prepare(m_windows, m_windowCount);
-    for (int i = 0; i < m_windowCount; ++i)
-        m_windows[i]->EndPrepare();
+    // Whatever the windows keep of the screen is made true for their new
+    // places while every window still stands where it stood.
+    if (m_frameWork != nullptr)
+        m_frameWork->PrepareFrame(m_windows, n, m_windowCount);
     // A group that changed windows shows in its new one before the old one
     // goes: at no moment is a sprite missing from the screen, and a click
     // always finds it.
@@ -205,8 +191,10 @@ int CEngine::EnsureWindows(int index)
         // every sprite window.
         PresenterSetting setting = {m_place.m_work.right, m_place.m_work.bottom, m_mainWindow};
         const RECT place = {-2, -2, -1, -1};
-        CSpriteWindow* window =
-            CreateSpriteWindow(m_module, m_mainWindow, this, m_makePresenter(setting), place);
+        CPresenter* presenter = m_makePresenter != nullptr ? m_makePresenter(setting)
+                                : m_frameWork != nullptr    ? m_frameWork->MakePresenter(setting)
+                                                            : nullptr;
+        CSpriteWindow* window = CreateSpriteWindow(m_module, m_mainWindow, this, presenter, place);
         if (window == nullptr)
             return 0;
         if (!AppendPointer(m_windows, m_windowCount, window)) {
@@ -219,35 +207,78 @@ int CEngine::EnsureWindows(int index)
     return 1;
 }
 
-void CEngine::ReorderWindows(SpriteGroup* groups, int groupCount)
+int CEngine::EnsureGroupScratch()
 {
+    if (m_groupScratch >= m_entryCount)
+        return 1;
+    GroupSource* sources = new (std::nothrow) GroupSource[m_entryCount];
+    SpriteGroup* groups = new (std::nothrow) SpriteGroup[2 * m_entryCount];
+    SpriteEntry** members = new (std::nothrow) SpriteEntry*[m_entryCount];
+    if (sources == nullptr || groups == nullptr || members == nullptr) {
+        delete[] sources;
+        delete[] groups;
+        delete[] members;
+        return 0;
+    }
+    delete[] m_groupSources;
+    delete[] m_groups;
+    delete[] m_groupMembers;
+    m_groupSources = sources;
+    m_groups = groups;
+    m_groupMembers = members;
+    m_groupScratch = m_entryCount;
+    return 1;
+}
+
+int CEngine::EnsureWindowScratch()
+{
+    if (m_windowScratch >= m_windowCount)
+        return 1;
     RECT* rects = new (std::nothrow) RECT[m_windowCount];
     int* order = new (std::nothrow) int[m_windowCount];
     CSpriteWindow** reordered = new (std::nothrow) CSpriteWindow*[m_windowCount];
-    // Without scratch memory the windows keep their places: they only move more.
-    if (rects != nullptr && order != nullptr && reordered != nullptr) {
-        for (int i = 0; i < m_windowCount; ++i)
-            rects[i] = m_windows[i]->StageRect();
-        ReuseWindowsByPosition(groups, groupCount, rects, order, m_windowCount);
-        for (int i = 0; i < m_windowCount; ++i)
-            reordered[i] = m_windows[order[i]];
-        for (int i = 0; i < m_windowCount; ++i)
-            m_windows[i] = reordered[i];
+    if (rects == nullptr || order == nullptr || reordered == nullptr) {
+        delete[] rects;
+        delete[] order;
+        delete[] reordered;
+        return 0;
     }
-    delete[] rects;
-    delete[] order;
-    delete[] reordered;
+    delete[] m_windowRects;
+    delete[] m_windowOrder;
+    delete[] m_reordered;
+    m_windowRects = rects;
+    m_windowOrder = order;
+    m_reordered = reordered;
+    m_windowScratch = m_windowCount;
+    return 1;
+}
+
+void CEngine::ReorderWindows(SpriteGroup* groups, int groupCount)
+{
+    // Without scratch memory the windows keep their places: they only move more.
+    if (!EnsureWindowScratch())
+        return;
+    for (int i = 0; i < m_windowCount; ++i)
+        m_windowRects[i] = m_windows[i]->StageRect();
+    ReuseWindowsByPosition(groups, groupCount, m_windowRects, m_windowOrder, m_windowCount);
+    for (int i = 0; i < m_windowCount; ++i)
+        m_reordered[i] = m_windows[m_windowOrder[i]];
+    for (int i = 0; i < m_windowCount; ++i)
+        m_windows[i] = m_reordered[i];
 }
 
 int CEngine::Group()
 {
     if (m_entryCount == 0)
         return 0;
-    GroupSource* sources = new (std::nothrow) GroupSource[m_entryCount];
-    SpriteGroup* groups = new (std::nothrow) SpriteGroup[2 * m_entryCount];
-    SpriteEntry** members = new (std::nothrow) SpriteEntry*[m_entryCount];
+    // Without scratch memory nothing shows this frame; the next one tries again.
+    if (!EnsureGroupScratch())
+        return 0;
+    GroupSource* sources = m_groupSources;
+    SpriteGroup* groups = m_groups;
+    SpriteEntry** members = m_groupMembers;
     int n = 0;
-    if (sources != nullptr && groups != nullptr && members != nullptr) {
+    {
         int count = 0;
         for (int i = 0; i < m_entryCount; ++i) {
             CSprite* sprite = m_entries[i]->m_sprite;
@@ -285,9 +316,6 @@ int CEngine::Group()
         if (n > m_windowCount)
             n = m_windowCount;
     }
-    delete[] sources;
-    delete[] groups;
-    delete[] members;
     return n;
 }
 
@@ -303,14 +331,19 @@ void CEngine::SetPresentation(int presentation)
 {
     if (m_windowCount == 0) {
         m_presentation = presentation == kPresentLayered ? kPresentLayered : kPresentBackdrop;
-        m_makePresenter = MakerOf(m_presentation);
+        delete m_frameWork;
+        m_frameWork = MakePresentation(m_presentation);
     }
 }
 
 void CEngine::SetPresenterMaker(PresenterMaker make)
 {
-    if (m_windowCount == 0 && make != nullptr)
+    // Such presenters keep nothing of the screen: the frame needs no work across them.
+    if (m_windowCount == 0 && make != nullptr) {
         m_makePresenter = make;
+        delete m_frameWork;
+        m_frameWork = MakePresentation(kPresentLayered);
+    }
 }
 
 void CEngine::RefreshAll()
@@ -396,8 +429,8 @@ CSprite* CEngine::ShownSpriteAt(POINT screen)
 
 int CEngine::OpenCard(CStageScene* scene)
 {
-    // The last thing the report does: the card's end may end the program.
     if (m_host == nullptr || scene == nullptr)
         return 0;
-    return m_host->OpenCard(scene->Module(), scene->Owner(), scene->Name(), scene->Folder());
+    m_host->RequestCard(scene->Module(), scene->Owner(), scene->Name(), scene->Folder());
+    return 1;
 }

@@ -5,11 +5,13 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "engine/presentation.h"
 #include "engine/scene.h"
 #include "engine/sprite_entry.h"
 #include "engine/sprite_window.h"
 #include "engine/stage_place.h"
 
+struct GroupSource;
 struct SpriteGroup;
 
 // Makes the presenter of one sprite window, or null when no memory is left.
@@ -28,8 +30,10 @@ struct SceneKind {
 // program: what opening the card means.
 class CEngineHost {
 public:
-    // Shows the card modally; the result is the scene's OpenCard result.
-    virtual int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) = 0;
+    // Asks for the card of a scene. The card runs a message loop of its
+    // own, so it opens once the frame or the message in hand has ended,
+    // never inside it. The names stay valid while the engine lives.
+    virtual void RequestCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) = 0;
 
 protected:
     ~CEngineHost() = default;
@@ -105,6 +109,10 @@ private:
     // Gives each group the window that stood nearest it (grouping's reuse rule).
     void ReorderWindows(SpriteGroup* groups, int groupCount);
     int RegisterSprites(int holderIndex);
+    // The frame's scratch arrays, grown with the registry and the pool so
+    // that a frame allocates nothing. 0 when they cannot grow.
+    int EnsureGroupScratch();
+    int EnsureWindowScratch();
     void RemoveHolder(int index);
 
     CEngineHost* m_host;
@@ -119,7 +127,18 @@ private:
     int32_t m_kindCount;
     int32_t m_topmost;
     int32_t m_presentation; // SpritePresentation, chosen once for the display
-    PresenterMaker m_makePresenter; // of m_presentation, or the one a benchmark gave
+    CPresentation* m_frameWork;     // of m_presentation; owned
+    PresenterMaker m_makePresenter; // the one a benchmark gave, or null: m_frameWork's
     HINSTANCE m_module;
     HWND m_mainWindow;
+    // Scratch of Group, for m_groupScratch entries; owned.
+    GroupSource* m_groupSources;
+    SpriteGroup* m_groups;         // twice as many
+    SpriteEntry** m_groupMembers;
+    int32_t m_groupScratch;
+    // Scratch of ReorderWindows, for m_windowScratch windows; owned.
+    RECT* m_windowRects;
+    int* m_windowOrder;
+    CSpriteWindow** m_reordered;
+    int32_t m_windowScratch;
 };

@@ -97,7 +97,7 @@ bool CLayeredPresenter::SameAsPresented(const CCanvas32& source, POINT from, int
     if (m_presented == nullptr || m_presentedSize.cx != width || m_presentedSize.cy != height)
         return false;
     for (int y = 0; y < height; ++y) {
-        const uint32_t* row = source.Pixels() + static_cast<size_t>(from.y + y) * source.Width() + from.x;
+        const uint32_t* row = source.Row(from.y + y) + from.x;
         if (memcmp(row, m_presented + static_cast<size_t>(y) * width, width * sizeof(uint32_t)) != 0)
             return false;
     }
@@ -149,5 +149,5 @@ void CLayeredPresenter::KeepPresented(const CCanvas32& source, POINT from, int w
         return;
     for (int y = 0; y < height; ++y)
         memcpy(m_presented + static_cast<size_t>(y) * width,
-               source.Pixels() + static_cast<size_t>(from.y + y) * source.Width() + from.x, width * sizeof(uint32_t));
+               source.Row(from.y + y) + from.x, width * sizeof(uint32_t));
 }

@@ -18,14 +18,10 @@ public:
 
     DWORD ExtendedStyle() const override { return WS_EX_LAYERED | WS_EX_TOOLWINDOW; }
     void Attach(HWND hwnd, CSpriteArt* art) override;
-    // The desktop shows live through the key colour: nothing saved to keep up.
-    void Prepare(const RECT&, const RECT&) override {}
-    void TakeFrom(const CPresenter&, const RECT&) override {}
-    void EndPrepare() override {}
-    bool SavedScreen(HBITMAP*, RECT*) const override { return false; }
     void Present(const RECT& rect, const RECT& oldRect) override;
     void Park() override {}
     void Repaint(const RECT& rect) override;
+    // The desktop shows live through the key colour: nothing saved to renew.
     void Refresh(const RECT&) override {}
     void Paint() override;
     bool IsTransparentAt(POINT screen) const override;

@@ -2,7 +2,8 @@
 // keeps its handle, its sprites and its hit-testing; a presenter keeps what
 // the chosen presentation needs (a saved background, or a canvas and the
 // pixels last handed to the platform). Every window of one engine has a
-// presenter of the same kind, chosen once by the engine.
+// presenter of the same kind, made by the engine's presentation
+// (presentation.h), which also does the work of a frame across windows.
 #pragma once
 #include <windows.h>
 
@@ -64,17 +65,6 @@ public:
     // The window and what it draws, from WM_NCCREATE on; hwnd null once the
     // platform destroyed the window.
     virtual void Attach(HWND hwnd, CSpriteArt* art) = 0;
-
-    // The frame's first pass, before any window presents: whatever the
-    // presenter keeps of the screen is brought to the window's new rectangle,
-    // taking pixels other windows saved where they are.
-    virtual void Prepare(const RECT& rect, const RECT& oldRect) = 0;
-    virtual void TakeFrom(const CPresenter& other, const RECT& rect) = 0;
-    // After every window's Prepare: what was kept only for the others goes.
-    virtual void EndPrepare() = 0;
-    // The screen pixels this presenter saved and their area, as they were
-    // when the frame began; false when it keeps none.
-    virtual bool SavedScreen(HBITMAP* bitmap, RECT* area) const = 0;
 
     // Brings the window to rect with its sprites; oldRect is where it was.
     virtual void Present(const RECT& rect, const RECT& oldRect) = 0;

@@ -16,7 +16,8 @@ class CSceneHost {
 public:
     // The window showing the sprite repaints now: the sprite changed outside a frame.
     virtual void RepaintSprite(CSprite* sprite) = 0;
-    // Opens the greeting card for the scene; the result is the card's.
+    // Asks for the greeting card of the scene, which opens once the frame or
+    // message in hand has ended. 1 when asked, 0 when no card can open.
     virtual int OpenCard(CStageScene* scene) = 0;
     // The usable screen the scene lays itself out on, in stage pixels.
     virtual SIZE StageScreen() const = 0;

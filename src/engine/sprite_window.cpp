@@ -126,23 +126,6 @@ int CSpriteWindow::Contains(SpriteEntry* entry) const
     return 0;
 }
 
-void CSpriteWindow::Prepare(CSpriteWindow* const* pool, int poolCount)
-{
-    // A group wholly outside the work area shows nothing and saves nothing.
-    if (m_presenter == nullptr || IsRectEmpty(&m_rect))
-        return;
-    m_presenter->Prepare(m_rect, m_oldRect);
-    for (int j = 0; j < poolCount; ++j)
-        if (pool[j] != this && pool[j]->m_presenter != nullptr)
-            m_presenter->TakeFrom(*pool[j]->m_presenter, m_rect);
-}
-
-void CSpriteWindow::EndPrepare()
-{
-    if (m_presenter != nullptr)
-        m_presenter->EndPrepare();
-}
-
 void CSpriteWindow::Park()
 {
     // The size stays; the platform repaints what lay beneath.

@@ -65,11 +65,8 @@ public:
     // Drawing order, first = bottom.
     SpriteEntry* Entry(int index) const { return m_entries[index]; }
 
-    // The frame's passes, in the order the engine runs them: every shown
-    // window prepares (pool: all the engine's windows), then all end the
-    // preparation, then the shown ones present and the others park.
-    void Prepare(CSpriteWindow* const* pool, int poolCount);
-    void EndPrepare();
+    // The frame's last passes, after the presentation prepared the frame
+    // across windows: the shown windows present, the others park.
     void Present();
     void Park();
 

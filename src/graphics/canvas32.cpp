@@ -6,12 +6,24 @@
 
 int CCanvas32::Ensure(int width, int height)
 {
-    if (m_bitmap != nullptr && m_width == width && m_height == height)
-        return 1;
-    Drop();
     if (width <= 0 || height <= 0)
         return 0;
-    m_bitmap = CreateCanvas32(width, height, &m_pixels);
+    if (m_bitmap != nullptr && width <= m_stride && height <= m_rows) {
+        m_width = width;
+        m_height = height;
+        return 1;
+    }
+    // A canvas that grows is grown by a quarter beyond the need, so that a
+    // group growing a little at a time does not make a bitmap every frame.
+    const bool growing = m_bitmap != nullptr;
+    int stride = width > m_stride ? width : m_stride;
+    int rows = height > m_rows ? height : m_rows;
+    if (growing && width > m_stride)
+        stride += stride / 4;
+    if (growing && height > m_rows)
+        rows += rows / 4;
+    Drop();
+    m_bitmap = CreateCanvas32(stride, rows, &m_pixels);
     m_dc = CreateCompatibleDC(nullptr);
     if (m_bitmap == nullptr || m_dc == nullptr) {
         Drop();
@@ -20,6 +32,8 @@ int CCanvas32::Ensure(int width, int height)
     m_dcOld = SelectObject(m_dc, m_bitmap);
     m_width = width;
     m_height = height;
+    m_stride = stride;
+    m_rows = rows;
     return 1;
 }
 
@@ -38,23 +52,29 @@ void CCanvas32::Drop()
     m_pixels = nullptr;
     m_width = 0;
     m_height = 0;
+    m_stride = 0;
+    m_rows = 0;
 }
 
 void CCanvas32::Fill(COLORREF colour)
 {
     const uint32_t pixel = CanvasPixel(colour);
     GdiFlush();
-    const size_t count = static_cast<size_t>(m_width) * m_height;
-    for (size_t i = 0; i < count; ++i)
-        m_pixels[i] = pixel;
+    for (int y = 0; y < m_height; ++y) {
+        uint32_t* row = Row(y);
+        for (int x = 0; x < m_width; ++x)
+            row[x] = pixel;
+    }
 }
 
 void CCanvas32::MakeOpaque()
 {
     GdiFlush();
-    const size_t count = static_cast<size_t>(m_width) * m_height;
-    for (size_t i = 0; i < count; ++i)
-        m_pixels[i] |= 0xFF000000u;
+    for (int y = 0; y < m_height; ++y) {
+        uint32_t* row = Row(y);
+        for (int x = 0; x < m_width; ++x)
+            row[x] |= 0xFF000000u;
+    }
 }
 
 uint32_t CanvasPixel(COLORREF colour)
@@ -79,8 +99,8 @@ void EnlargeCanvas(const CCanvas32& stage, int scale, POINT offset, CCanvas32* d
         y1 = dh;
     const uint32_t keyBits = key & 0x00FFFFFFu;
     for (int y = y0; y < y1; ++y) {
-        const uint32_t* from = stage.Pixels() + static_cast<size_t>((y - offset.y) / scale) * sw;
-        uint32_t* to = device->Pixels() + static_cast<size_t>(y) * dw;
+        const uint32_t* from = stage.Row((y - offset.y) / scale);
+        uint32_t* to = device->Row(y);
         for (int x = x0; x < x1; ++x) {
             const uint32_t pixel = from[(x - offset.x) / scale];
             if (!skipKey || (pixel & 0x00FFFFFFu) != keyBits)

@@ -13,17 +13,21 @@ public:
     CCanvas32(const CCanvas32&) = delete;
     CCanvas32& operator=(const CCanvas32&) = delete;
 
-    // Makes the canvas width x height (a canvas of that size already there is
-    // kept, pixels and all). Returns 0, and holds nothing, when it cannot.
+    // Makes the canvas width x height. The bitmap only grows: a smaller or
+    // equal size reuses it (pixels and all), so that a group changing size
+    // every frame allocates nothing. Returns 0, and holds nothing, when it cannot.
     int Ensure(int width, int height);
     void Drop();
 
     HDC Dc() const { return m_dc; }
     HBITMAP Bitmap() const { return m_bitmap; }
     uint32_t* Pixels() const { return m_pixels; }
+    // The size in use; rows lie Stride() pixels apart.
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    // Every pixel to colour, opaque.
+    int Stride() const { return m_stride; }
+    uint32_t* Row(int y) const { return m_pixels + static_cast<size_t>(y) * m_stride; }
+    // Every pixel in use to colour, opaque.
     void Fill(COLORREF colour);
     // GDI leaves the fourth byte 0 where it draws; layered windows want it 255.
     void MakeOpaque();
@@ -35,6 +39,8 @@ private:
     uint32_t* m_pixels = nullptr;
     int m_width = 0;
     int m_height = 0;
+    int m_stride = 0;     // the bitmap's width
+    int m_rows = 0;       // the bitmap's height
 };
 
 // The canvas pixel of a colour: 0xAARRGGBB with alpha 255.

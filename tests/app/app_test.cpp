@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/foreground_watch.h"
 #include "app/main_window.h"
+#include "card/greeting_card.h"
 #include "engine/engine.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,51 @@ TEST(MainWindow, PausingTheShowForTheCardStopsTheFrameTimer)
     DestroyWindow(app->Window());
     delete app;
     MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+namespace {
+bool g_cardWasOpen = false;
+
+void CALLBACK CloseTheOpenCard(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (OpenCardWindow() == nullptr)
+        return;
+    g_cardWasOpen = true;
+    PostMessageA(OpenCardWindow(), WM_COMMAND, IDCANCEL, 0);
+}
+} // namespace
+
+TEST(MainWindow, ACardAskedForOpensFromTheMainWindowsMessageNotInsideTheAsking)
+{
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    RegisterMainClass(module);
+    char commandLine[] = "";
+    CApp* app = new CApp(module, commandLine);
+    ASSERT_NE(app->Window(), nullptr);
+    MSG msg;
+    while (PeekMessageA(&msg, app->Window(), kOpenCardMessage, kOpenCardMessage, PM_REMOVE)) {
+    }
+
+    // A frame's scene asks twice: nothing opens inside the asking, one message waits.
+    app->RequestCard(module, app->Window(), "sled", "downhill");
+    app->RequestCard(module, app->Window(), "sled", "downhill");
+    EXPECT_EQ(OpenCardWindow(), nullptr);
+    ASSERT_TRUE(PeekMessageA(&msg, app->Window(), kOpenCardMessage, kOpenCardMessage, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageA(&msg, app->Window(), kOpenCardMessage, kOpenCardMessage, PM_NOREMOVE))
+        << "a second request posted a second card";
+
+    // The message opens the card, and the card runs until it is closed.
+    g_cardWasOpen = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseTheOpenCard);
+    DispatchMessageA(&msg);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_cardWasOpen);
+    EXPECT_EQ(OpenCardWindow(), nullptr);
+
+    DestroyWindow(app->Window());
+    delete app;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
 }

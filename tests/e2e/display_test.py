@@ -24,7 +24,7 @@ ARTIFACTS = os.environ.get("FESTLING_ARTIFACTS", tempfile.gettempdir())
 class Desktop:
     """An Xvfb display and a prefix of its own; everything started is stopped at the end."""
 
-    def __init__(self, width, height, dpi=96, work_area=None, monitors=None, pointer=None):
+    def __init__(self, width, height, dpi=96, work_area=None, monitors=None, pointer=None, depth=24):
         self.width, self.height = width, height
         self.dir = tempfile.mkdtemp(prefix="festling-display-")
         self.prefix = os.path.join(self.dir, "prefix")
@@ -33,7 +33,7 @@ class Desktop:
         read_end, write_end = os.pipe()
         # -noreset: the monitors and the work area set below outlive their clients.
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                      "%dx%dx24" % (width, height), "-nolisten", "tcp", "-noreset"],
+                                      "%dx%dx%d" % (width, height, depth), "-nolisten", "tcp", "-noreset"],
                                      pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
@@ -54,6 +54,9 @@ class Desktop:
         if pointer is not None:
             self.x("xdotool", "mousemove", str(pointer[0]), str(pointer[1]))
         self.reg(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(dpi))
+        if depth == 8:
+            # Wine's own colour map lets the program palette take the display over.
+            self.reg(r"HKCU\Software\Wine\X11 Driver", "PrivateColorMap", "REG_SZ", "Y")
         if monitors:
             # Wine reads the monitors through Xinerama, which sees xrandr's
             # monitors; its own RandR path sees the one output only.
@@ -95,8 +98,8 @@ class Desktop:
             Image.fromarray(array, "RGB").save(os.path.join(ARTIFACTS, save_as))
         return array
 
-    def click(self, x, y):
-        self.x("xdotool", "mousemove", str(x), str(y), "click", "1")
+    def click(self, x, y, button=1):
+        self.x("xdotool", "mousemove", str(x), str(y), "click", str(button))
 
     def close(self):
         for p in self.procs:
@@ -258,6 +261,53 @@ class DisplayTest(unittest.TestCase):
             subprocess.run(["wineserver", "-w"], env=desktop.env, timeout=120)
             desktop.start_show()
             self.title_window(desktop, 1)
+
+    def test_on_a_256_colour_display_the_show_plays_and_the_main_window_stays_hidden(self):
+        # What Wine 8 shows of the colours on an 8-bit display is not the
+        # program's palette, and its copy of the screen is not the screen;
+        # what can be seen is where the windows are and what the show does.
+        with Desktop(1024, 768, depth=8) as desktop:
+            desktop.start_show()
+            x, y, w, h = self.title_window(desktop, 1)
+            self.assertEqual(x, (1024 - 282) // 2)
+            main_window_seen = []
+
+            def group_at(stage_rect):
+                def look():
+                    if desktop.probe("visible", "trail").split():
+                        main_window_seen.append(True)
+                    windows = desktop.sprite_windows()
+                    look.found = [g for g in windows if g[2:] == (stage_rect[2] - stage_rect[0],
+                                                                 stage_rect[3] - stage_rect[1])]
+                    return bool(look.found)
+                look.found = []
+                return look
+
+            sled_and_sign = group_at((250, 4, 589, 289))
+            self.assertTrue(wait_until(sled_and_sign, timeout=60, interval=0.2), "the sled and the signpost never showed")
+            stage_x, stage_y = sled_and_sign.found[0][0] - 250, sled_and_sign.found[0][1] - 4
+            self.assertEqual((stage_x, stage_y), ((1024 - 640) // 2, (768 - 480) // 2))
+            # Board 4: the drift comes to the sled; then a click on it opens the card.
+            desktop.click(stage_x + 527, stage_y + 163)
+
+            def drift_came():
+                if desktop.probe("visible", "trail").split():
+                    main_window_seen.append(True)
+                return any(g[0] <= stage_x + 247 and g[1] <= stage_y + 177 and
+                           g[0] + g[2] >= stage_x + 247 + 293 and g[1] + g[3] >= stage_y + 177 + 130
+                           for g in desktop.sprite_windows())
+
+            self.assertTrue(wait_until(drift_came, timeout=60, interval=0.2), "the drift never stopped at the sled")
+            desktop.screenshot(save_as="display-8bit-drift.png")
+            self.assertFalse(main_window_seen, "the main window was shown during the show")
+
+            # A right click on the drift opens the card. (The message written
+            # on the drift cannot be seen here: Wine draws the drift's snow
+            # and the text in the same colour.)
+            desktop.click(stage_x + 247 + 40, stage_y + 177 + 100, button=3)
+            self.assertTrue(wait_until(lambda: desktop.probe("visible", "#32770").split(), timeout=60),
+                            "the card did not open")
+            desktop.screenshot(save_as="display-8bit-card.png")
 
     def watch_area(self, desktop, area, seconds, name):
         """Screenshots for some seconds of the ride: nothing of the show outside area."""

@@ -102,13 +102,34 @@ private:
     uint32_t* m_bits = nullptr;
 };
 
-// Wires the engine to the real card, as the application does.
+// Wires the engine to the real card, as the application does: a request is
+// kept, and the card opens once the call in hand has returned.
 class CardHost : public CEngineHost {
 public:
-    int OpenCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) override
+    void RequestCard(HINSTANCE module, HWND owner, const char* sceneName, const char* sceneTag) override
     {
-        return ShowGreetingCard(module, owner, sceneName, sceneTag);
+        m_module = module;
+        m_owner = owner;
+        m_sceneName = sceneName;
+        m_sceneTag = sceneTag;
+        m_requested = true;
     }
+    // Opens the card asked for, if any; false when none was.
+    bool OpenRequested()
+    {
+        if (!m_requested)
+            return false;
+        m_requested = false;
+        ShowGreetingCard(m_module, m_owner, m_sceneName, m_sceneTag);
+        return true;
+    }
+
+private:
+    bool m_requested = false;
+    HINSTANCE m_module = nullptr;
+    HWND m_owner = nullptr;
+    const char* m_sceneName = nullptr;
+    const char* m_sceneTag = nullptr;
 };
 CardHost g_cardHost;
 
@@ -501,6 +522,7 @@ TEST_F(OverDesktop, OpeningTheCardMakesTheSceneVanishFirst)
     g_cardChecked = false;
     UINT_PTR timer = SetTimer(nullptr, 0, 150, CheckWhileTheCardIsOpen);
     engine->OpenCardFor(sprites[1]);
+    EXPECT_TRUE(g_cardHost.OpenRequested()) << "the right click asked for no card";
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_cardChecked);
     // The closed card asks the main window to close; this test keeps it.

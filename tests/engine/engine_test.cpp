@@ -185,10 +185,9 @@ TEST_F(EngineTest, SpritesLearnTheirWindowAndDrawRectangles)
 // The application's side of opening the card, recorded.
 class RecordingEngineHost : public CEngineHost {
 public:
-    int OpenCard(HINSTANCE, HWND owner, const char* sceneName, const char* sceneTag) override
+    void RequestCard(HINSTANCE, HWND owner, const char* sceneName, const char* sceneTag) override
     {
-        Log().push_back(std::string("open ") + sceneName + " " + sceneTag + (owner != nullptr ? " owned" : ""));
-        return 5;
+        Log().push_back(std::string("ask ") + sceneName + " " + sceneTag + (owner != nullptr ? " owned" : ""));
     }
 };
 
@@ -214,8 +213,8 @@ TEST_F(EngineTest, SceneReportsRepaintItsSpritesAndOpenTheCardOnlyThroughAnAppli
     TestScene* other = new TestScene("snow", main.m_hwnd);
     ASSERT_EQ(wired.AddScene(other), 1);
     Log().clear();
-    EXPECT_EQ(other->Host()->OpenCard(other), 5) << "the card's answer";
-    EXPECT_EQ(Log(), std::vector<std::string>{"open snow tests owned"});
+    EXPECT_EQ(other->Host()->OpenCard(other), 1) << "asked for the card";
+    EXPECT_EQ(Log(), std::vector<std::string>{"ask snow tests owned"});
     EXPECT_EQ(other->Host()->OpenCard(nullptr), 0);
 }
 

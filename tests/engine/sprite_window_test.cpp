@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backdrop_presenter.h"
+#include "engine/backdrop_stage.h"
 #include "engine/engine.h"
 #include "engine_fixture.h"
 
@@ -233,6 +234,13 @@ protected:
     CEngine engine{GetModuleHandleA(nullptr), main.m_hwnd};
 };
 
+// The frame's work across windows for one window alone.
+void PrepareAlone(CSpriteWindow* window)
+{
+    CBackdropStage stage;
+    stage.PrepareFrame(&window, 1, 1);
+}
+
 TEST_F(SpriteWindowTest, WindowPresentedForTheFirstTimeShowsWithTheCurtainOverItsNewPlaceOnly)
 {
     ASSERT_EQ(engine.EnsureWindows(0), 1);
@@ -244,15 +252,16 @@ TEST_F(SpriteWindowTest, WindowPresentedForTheFirstTimeShowsWithTheCurtainOverIt
     EXPECT_FALSE(IsWindowVisible(window->Handle()));
     RECT group = R(50, 60, 80, 100);
     window->SetGroupRect(&group);
-    window->Prepare(nullptr, 0);
+    PrepareAlone(window);
     window->Present();
     RECT shown, curtain;
     GetWindowRect(window->Handle(), &shown);
     EXPECT_TRUE(EqualRect(&shown, &group));
     EXPECT_TRUE(IsWindowVisible(window->Handle()));
-    // The curtain left past the top-left corner, the size of the new place.
+    // The curtain left past the top-left corner, the size of the new place,
+    // and is hidden again: the main window is never seen.
     GetWindowRect(main.m_hwnd, &curtain);
-    EXPECT_TRUE(IsWindowVisible(main.m_hwnd));
+    EXPECT_FALSE(IsWindowVisible(main.m_hwnd));
     EXPECT_EQ(curtain.left, -31);
     EXPECT_EQ(curtain.top, -41);
     EXPECT_EQ(curtain.right, -1);
@@ -260,14 +269,14 @@ TEST_F(SpriteWindowTest, WindowPresentedForTheFirstTimeShowsWithTheCurtainOverIt
     // A move on the screen sends the curtain over the old and the new place.
     RECT moved = R(60, 60, 90, 100);
     window->SetGroupRect(&moved);
-    window->Prepare(nullptr, 0);
+    PrepareAlone(window);
     window->Present();
     GetWindowRect(main.m_hwnd, &curtain);
     EXPECT_EQ(curtain.right - curtain.left, 40);
     EXPECT_EQ(curtain.bottom - curtain.top, 40);
 }
 
-TEST_F(SpriteWindowTest, StillWindowWithNothingPendingRepaintsFromItsBackgroundWithoutMoving)
+TEST_F(SpriteWindowTest, StillWindowComposesFromItsBackgroundWithoutMovingOrWaitingForAPaint)
 {
     TestScene* scene = new TestScene("sled");
     AddSprite(scene, 1, "a", 100, 100, 20, 20);
@@ -279,13 +288,13 @@ TEST_F(SpriteWindowTest, StillWindowWithNothingPendingRepaintsFromItsBackgroundW
     HBITMAP background = BackdropOf(window)->Background();
     std::vector<uint32_t> before = ReadPixels(background);
     engine.Frame();
-    EXPECT_EQ(MessageCounter::s_paints, 1);
+    EXPECT_EQ(MessageCounter::s_paints, 0) << "a frame composes at once, not through a paint";
     EXPECT_EQ(MessageCounter::s_positionChanges, 0) << "the window moved, so it captured";
     EXPECT_EQ(BackdropOf(window)->Background(), background);
     EXPECT_EQ(ReadPixels(background), before);
 }
 
-TEST_F(SpriteWindowTest, RepaintOnRequestGrabsAFreshBackground)
+TEST_F(SpriteWindowTest, RefreshGrabsAFreshBackgroundAndRepaintOnlyComposes)
 {
     TestScene* scene = new TestScene("sled");
     AddSprite(scene, 1, "a", 100, 100, 20, 20);
@@ -294,7 +303,8 @@ TEST_F(SpriteWindowTest, RepaintOnRequestGrabsAFreshBackground)
     CSpriteWindow* window = engine.WindowAt(0);
     MessageCounter counter(window->Handle());
     window->Repaint();
-    EXPECT_EQ(MessageCounter::s_paints, 1);
+    EXPECT_EQ(MessageCounter::s_positionChanges, 0) << "a repaint grabbed the screen";
+    window->Refresh();
     // Out of sight and back.
     EXPECT_EQ(MessageCounter::s_positionChanges, 2);
     RECT r;
@@ -316,7 +326,7 @@ TEST_F(SpriteWindowTest, RefreshRepaintsAWindowOnceHoweverManySpritesItShows)
     ASSERT_EQ(engine.WindowAt(0)->EntryCount(), 2);
     MessageCounter counter(engine.WindowAt(0)->Handle());
     engine.RefreshAll();
-    EXPECT_EQ(MessageCounter::s_paints, 1);
+    // One grab: out of sight and back once.
     EXPECT_EQ(MessageCounter::s_positionChanges, 2);
 }
 
@@ -332,7 +342,7 @@ TEST_F(SpriteWindowTest, ParkingHidesAShownWindowAndLeavesAHiddenOneWhereItIs)
 
     RECT group = R(200, 200, 240, 230);
     window->SetGroupRect(&group);
-    window->Prepare(nullptr, 0);
+    PrepareAlone(window);
     window->Present();
     ASSERT_TRUE(IsWindowVisible(window->Handle()));
     RECT oldRect = window->OldRect();

@@ -1,0 +1,39 @@
+#include "engine/backdrop_stage.h"
+
+#include <new>
+
+#include "engine/backdrop_presenter.h"
+#include "engine/sprite_window.h"
+
+namespace {
+
+// Every presenter of this presentation is a backdrop presenter: the stage made them.
+CBackdropPresenter* BackdropOf(const CSpriteWindow* window)
+{
+    return static_cast<CBackdropPresenter*>(window->Presenter());
+}
+
+} // namespace
+
+CPresenter* CBackdropStage::MakePresenter(const PresenterSetting& setting)
+{
+    return new (std::nothrow) CBackdropPresenter(setting);
+}
+
+void CBackdropStage::PrepareFrame(CSpriteWindow* const* windows, int shown, int count)
+{
+    for (int i = shown - 1; i >= 0; --i) {
+        const CSpriteWindow* window = windows[i];
+        CBackdropPresenter* presenter = BackdropOf(window);
+        // A group wholly outside the work area shows nothing and saves nothing.
+        if (presenter == nullptr || IsRectEmpty(&window->Rect()))
+            continue;
+        presenter->Prepare(window->Rect(), window->OldRect());
+        for (int j = 0; j < count; ++j)
+            if (windows[j] != window && BackdropOf(windows[j]) != nullptr)
+                presenter->TakeFrom(*BackdropOf(windows[j]), window->Rect());
+    }
+    for (int i = 0; i < count; ++i)
+        if (BackdropOf(windows[i]) != nullptr)
+            BackdropOf(windows[i])->EndPrepare();
+}
