@@ -1,6 +1,7 @@
 """show_cpu_bench: the CPU time one minute of the whole show costs, against
 one minute of the same show whose windows only move (the floor) and one
-minute of xpenguins, on the same display in the same run.
+minute of xpenguins, on the same display in the same run; then one minute of
+the show at scale 2 (192 DPI on a 2048 x 1536 display) against the first.
 
 On an Xvfb display of its own (1024 x 768, 24 bits) it starts festling.exe
 under Wine in a prefix of its own, lets the ride run and plays the events of
@@ -39,6 +40,8 @@ MINUTE = 60.0
 LOOK_INTERVAL = 0.5
 GOAL_RATIO = 7.0
 FLOOR_GOAL = 1.0
+# Four times the pixels at scale 2 may cost at most twice the CPU time.
+SCALE_GOAL = 2.0
 SCREEN_W, SCREEN_H = 1024, 768
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -87,16 +90,16 @@ class Region:
     """Pixels of one screen rectangle, looked up by screen position (as the
     end-to-end driver's Screen is); outside the rectangle nothing matches."""
 
-    def __init__(self, data, left, top, width, height, stride):
+    def __init__(self, data, left, top, width, height, stride, screen=(SCREEN_W, SCREEN_H)):
         self.data, self.left, self.top, self.w, self.h, self.stride = data, left, top, width, height, stride
-        self.width, self.height = SCREEN_W, SCREEN_H
+        self.width, self.height = screen
 
     @property
     def array(self):
         """The screen as rows of RGB, as Picture.match reads it: the region's
         pixels at their place, black elsewhere."""
         import numpy as np
-        screen = np.zeros((SCREEN_H, SCREEN_W, 3), dtype=np.uint8)
+        screen = np.zeros((self.height, self.width, 3), dtype=np.uint8)
         if self.w > 0 and self.h > 0:
             pixels = np.frombuffer(self.data, dtype=np.uint8)[:self.h * self.stride].reshape(self.h, self.stride)
             bgrx = pixels[:, :self.w * 4].reshape(self.h, self.w, 4)
@@ -113,7 +116,8 @@ class Region:
 
 
 class Display:
-    def __init__(self, name):
+    def __init__(self, name, screen=(SCREEN_W, SCREEN_H)):
+        self.screen = screen
         self.x = ctypes.CDLL("libX11.so.6")
         self.xtst = ctypes.CDLL("libXtst.so.6")
         x = self.x
@@ -179,16 +183,16 @@ class Display:
 
     def region(self, left, top, width, height):
         left, top = max(0, left), max(0, top)
-        width, height = min(width, SCREEN_W - left), min(height, SCREEN_H - top)
+        width, height = min(width, self.screen[0] - left), min(height, self.screen[1] - top)
         image = self.x.XGetImage(self.dpy, self.root, left, top, width, height, ALL_PLANES, Z_PIXMAP)
         if not image:
-            return Region(b"", left, top, 0, 0, 0)
+            return Region(b"", left, top, 0, 0, 0, self.screen)
         im = image.contents
         if im.bits_per_pixel != 32:
             self.x.XDestroyImage(image)
             raise RuntimeError("expected 32 bits per pixel on a 24-bit display, got %d" % im.bits_per_pixel)
         data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
-        region = Region(data, left, top, im.width, im.height, im.bytes_per_line)
+        region = Region(data, left, top, im.width, im.height, im.bytes_per_line, self.screen)
         self.x.XDestroyImage(image)
         return region
 
@@ -285,11 +289,13 @@ class Reading:
 class Run:
     """Everything the benchmark starts, stopped at the end whatever happens."""
 
-    def __init__(self, args):
+    def __init__(self, args, screen=(SCREEN_W, SCREEN_H), scale=1):
         self.args = args
         self.prefix = os.path.realpath(args.prefix)
         self.xvfb = self.display = self.festling = self.floor = self.penguins = None
         self.name = ""
+        # The show's scale follows the prefix's DPI: 96 per step.
+        self.screen, self.scale = screen, scale
 
     def wine_env(self):
         return dict(os.environ, WINEPREFIX=self.prefix, WINEARCH="win64" if self.args.edition == "64" else "win32",
@@ -298,8 +304,8 @@ class Run:
     def start_display(self):
         # Xvfb picks a free number itself and writes it once it serves.
         read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_end,),
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                      "%dx%dx24" % self.screen, "-nolisten", "tcp"], pass_fds=(write_end,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -316,7 +322,15 @@ class Run:
         if not number.strip():
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number.decode().strip()
-        self.display = Display(self.name)
+        self.display = Display(self.name, self.screen)
+
+    def set_dpi(self, dpi):
+        """The prefix's DPI (LogPixels), taken by the next program Wine starts."""
+        self.wineserver("-k")
+        subprocess.run([self.args.wine, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                        "REG_DWORD", "/d", str(dpi), "/f"], env=self.wine_env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=True)
+        self.wineserver("-w")
 
     def wineserver(self, *args):
         subprocess.run(["wineserver"] + list(args), env=self.wine_env(), stdout=subprocess.DEVNULL,
@@ -405,6 +419,7 @@ def play_show(run, pictures, minute):
     from downhill_test import near_upper_lane
 
     display = run.display
+    k = run.scale
     seen = {}
     clicks = [0]
     stage = []
@@ -412,17 +427,19 @@ def play_show(run, pictures, minute):
     plan = []
 
     def find_stage():
-        groups = [w for w in display.windows("festling.exe") if w[2:] == STAGE_GROUP]
+        groups = [w for w in display.windows("festling.exe") if w[2:] == (STAGE_GROUP[0] * k, STAGE_GROUP[1] * k)]
         if groups:
-            stage[:] = [groups[0][0] - 250, groups[0][1] - 4]
+            stage[:] = [groups[0][0] - 250 * k, groups[0][1] - 4 * k]
         return bool(groups)
 
-    def matches(picture, x, y, share=0.9, **kw):
-        """A look at the picture's rectangle only: a full screenshot costs the X server more."""
+    def matches(picture, x, y, share=0.9, skip=None):
+        """A look at the picture's rectangle only (a full screenshot costs the
+        X server more), at the show's scale; x, y and skip in stage pixels."""
         def look():
-            left, top = stage[0] + x, stage[1] + y
+            left, top = stage[0] + x * k, stage[1] + y * k
             region = display.region(left, top, picture.frame_w, picture.frame_h)
-            return picture.match(region, left, top, **kw) >= share
+            kw = {"skip": (lambda px, py: skip(px // k, py // k))} if skip else {}
+            return picture.match(region, left, top, step=2 * k, **kw) >= share
         return look
 
     ride = matches(pictures["ride"], 250, 154, skip=near_upper_lane(250, 154))
@@ -432,7 +449,7 @@ def play_show(run, pictures, minute):
         # lost; the user would click again.
         for _ in range(3):
             clicks[0] += 1
-            at = (stage[0] + BOARD_X, stage[1] + BOARD_Y[number])
+            at = (stage[0] + BOARD_X * k, stage[1] + BOARD_Y[number] * k)
             plan.append((time.time() - minute.start, at))
             display.click(*at)
             if minute.wait_until(happened, timeout=30):
@@ -468,6 +485,20 @@ def load_pictures(source_dir):
     from festling_e2e import Picture
     return {"ride": Picture(305, 160, 135), "bear": Picture(300, 156, 181), "boy": Picture(302, 78, 92),
             "girl": Picture(306, 140, 174), "hit": Picture(310, 160, 142), "head": Picture(307, 141, 120)}
+
+
+def enlarged(pictures, k):
+    """The pictures as the show draws them at scale k: every pixel a k x k block."""
+    import copy
+    import numpy as np
+    out = {}
+    for name, picture in pictures.items():
+        large = copy.copy(picture)
+        large.rows = np.repeat(np.repeat(picture.rows, k, axis=0), k, axis=1)
+        large.height, large.width = large.rows.shape[:2]
+        large.frame_w, large.frame_h = picture.frame_w * k, picture.frame_h * k
+        out[name] = large
+    return out
 
 
 def show_minute(run, pictures):
@@ -615,6 +646,20 @@ def main():
     finally:
         run.stop()
 
+    # The same show at scale 2: 192 DPI on a screen where twice the stage fits.
+    large = Run(args, screen=(2 * SCREEN_W, 2 * SCREEN_H), scale=2)
+    try:
+        large.start_display()
+        large.set_dpi(192)
+        large.warm_prefix()
+        log("one minute of the show at scale 2: 192 DPI on a %d x %d display, %s" % (large.screen + (large.name,)))
+        show2 = show_minute(large, enlarged(pictures, 2))
+        stop_wine_program(large, large.festling)
+    finally:
+        if large.xvfb:
+            large.set_dpi(96)
+        large.stop()
+
     show_split = split(show)
     floor_split = split(floor)
     show_total = sum(show_split.values())
@@ -644,6 +689,18 @@ def main():
         log("note: processes of the prefix that ended during the minute unwaited: " + ", ".join(show["lost"]))
     log("xpenguins: xpenguins %.2f s, X server %.2f s; %d screen pixels drawn at the end"
         % (xpenguins_s, x_penguins, penguins["drawn"]))
+
+    show2_split = split(show2)
+    show2_total = sum(show2_split.values())
+    log("the show at scale 2: " + split_text(show2_split) + "; events seen at %s; %d clicks"
+        % (", ".join("%s %.1f s" % (n, t) for n, t in show2["seen"].items()) or "none", show2["clicks"]))
+    if show2["failure"]:
+        problems.append("the show at scale 2: " + show2["failure"])
+    missing2 = [e for e in ("snowball fight", "bear", "snowman") if e not in show2["seen"]]
+    if missing2:
+        problems.append("the show at scale 2: not seen on the screen: " + ", ".join(missing2))
+    if not show2["running"] or show2_split["festling"] <= 0:
+        problems.append("the show at scale 2: festling.exe ended early or spent nothing")
 
     if show["failure"]:
         problems.append("the show: " + show["failure"])
@@ -691,6 +748,10 @@ def main():
            % (over_floor / FLOOR_GOAL)))
     log("festling/xpenguins: %.2f (goal at most %.1f: %s)"
         % (ratio, GOAL_RATIO, "met" if ratio <= GOAL_RATIO else "missed by a factor of %.1f" % (ratio / GOAL_RATIO)))
+    scaled = show2_total / show_total
+    log("the show at scale 2 / at scale 1: %.2f (%.2f against %.2f CPU s/min; goal at most %.1f: %s)"
+        % (scaled, show2_total, show_total, SCALE_GOAL,
+           "met" if scaled <= SCALE_GOAL else "missed by a factor of %.2f" % (scaled / SCALE_GOAL)))
     return 0
 
 

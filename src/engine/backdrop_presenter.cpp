@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/gdi_scope.h"
+#include "base/rect_size.h"
 #include "engine/screen_grab.h"
 #include "graphics/blit.h"
 #include "graphics/canvas32.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
 
 BOOL CALLBACK UpdateOtherWindow(HWND hwnd, LPARAM self)
 {
@@ -24,19 +23,11 @@ BOOL CALLBACK UpdateOtherWindow(HWND hwnd, LPARAM self)
 } // namespace
 
 CBackdropPresenter::CBackdropPresenter(const PresenterSetting& setting)
-    : m_setting(setting), m_hwnd(nullptr), m_art(nullptr), m_background(nullptr), m_backgroundArea(),
-      m_canvas(nullptr), m_previous(nullptr), m_previousArea()
+    : m_setting(setting), m_hwnd(nullptr), m_art(nullptr), m_backgroundArea(), m_previousArea()
 {
 }
 
-CBackdropPresenter::~CBackdropPresenter()
-{
-    EndPrepare();
-    if (m_background != nullptr)
-        DeleteObject(m_background);
-    if (m_canvas != nullptr)
-        DeleteObject(m_canvas);
-}
+CBackdropPresenter::~CBackdropPresenter() = default;
 
 void CBackdropPresenter::Attach(HWND hwnd, CSpriteArt* art)
 {
@@ -46,9 +37,7 @@ void CBackdropPresenter::Attach(HWND hwnd, CSpriteArt* art)
 
 void CBackdropPresenter::EndPrepare()
 {
-    if (m_previous != nullptr)
-        DeleteObject(m_previous);
-    m_previous = nullptr;
+    m_previous.Reset();
     SetRectEmpty(&m_previousArea);
 }
 
@@ -56,8 +45,8 @@ bool CBackdropPresenter::SavedScreen(HBITMAP* bitmap, RECT* area) const
 {
     // What the window held when this frame began: the screen there still
     // shows its old sprites.
-    *bitmap = m_previous != nullptr ? m_previous : m_background;
-    *area = m_previous != nullptr ? m_previousArea : m_backgroundArea;
+    *bitmap = m_previous.Get() != nullptr ? m_previous.Get() : m_background.Get();
+    *area = m_previous.Get() != nullptr ? m_previousArea : m_backgroundArea;
     return *bitmap != nullptr;
 }
 
@@ -70,29 +59,26 @@ void CBackdropPresenter::Prepare(const RECT& rect, const RECT& oldRect)
     EndPrepare();
     RECT ov;
     // Without a saved background there is nothing to keep: everything is grabbed.
-    bool has = m_background != nullptr && IntersectRect(&ov, &n, &o);
-    bool sameSize = Width(n) == Width(o) && Height(n) == Height(o);
+    bool has = m_background.Get() != nullptr && IntersectRect(&ov, &n, &o);
+    bool sameSize = RectWidth(n) == RectWidth(o) && RectHeight(n) == RectHeight(o);
     {
         // The old background stays whole until the frame's backgrounds are
         // done: a window updated after this one may still need pixels of it.
         ScopedGetDC screen;
-        m_previous = m_background;
+        m_previous = static_cast<COwnedBitmap&&>(m_background);
         m_previousArea = m_backgroundArea;
-        m_background = CreateCompatibleBitmap(screen, Width(n), Height(n));
-        if (m_canvas == nullptr || !sameSize) {
-            if (m_canvas != nullptr)
-                DeleteObject(m_canvas);
-            m_canvas = CreateCompatibleBitmap(screen, Width(n), Height(n));
-        }
+        m_background.Reset(CreateCompatibleBitmap(screen, RectWidth(n), RectHeight(n)));
+        if (m_canvas.Get() == nullptr || !sameSize)
+            m_canvas.Reset(CreateCompatibleBitmap(screen, RectWidth(n), RectHeight(n)));
     }
     m_backgroundArea = n;
-    if (m_background == nullptr)
+    if (m_background.Get() == nullptr)
         return;
     if (!has) {
-        GrabScreenPart(m_background, 0, 0, Width(n), Height(n), n.left, n.top);
+        GrabScreenPart(m_background.Get(), 0, 0, RectWidth(n), RectHeight(n), n.left, n.top);
         return;
     }
-    CopyBitmapPart(m_background, ov.left - n.left, ov.top - n.top, Width(ov), Height(ov), m_previous, ov.left - o.left,
+    CopyBitmapPart(m_background.Get(), ov.left - n.left, ov.top - n.top, RectWidth(ov), RectHeight(ov), m_previous.Get(), ov.left - o.left,
                    ov.top - o.top);
     // The strips of the new area outside the old one; the screen inside the
     // old area still shows this window's sprites.
@@ -101,24 +87,24 @@ void CBackdropPresenter::Prepare(const RECT& rect, const RECT& oldRect)
     int y1 = std::min(std::max(n.top, o.top), n.bottom);
     int y2 = std::max(std::min(n.bottom, o.bottom), n.top);
     if (x1 > n.left)
-        GrabScreenPart(m_background, 0, 0, x1 - n.left, Height(n), n.left, n.top);
+        GrabScreenPart(m_background.Get(), 0, 0, x1 - n.left, RectHeight(n), n.left, n.top);
     if (x2 > x1 && y1 > n.top)
-        GrabScreenPart(m_background, x1 - n.left, 0, x2 - x1, y1 - n.top, x1, n.top);
+        GrabScreenPart(m_background.Get(), x1 - n.left, 0, x2 - x1, y1 - n.top, x1, n.top);
     if (n.right > x2)
-        GrabScreenPart(m_background, x2 - n.left, 0, n.right - x2, Height(n), x2, n.top);
+        GrabScreenPart(m_background.Get(), x2 - n.left, 0, n.right - x2, RectHeight(n), x2, n.top);
     if (x2 > x1 && n.bottom > y2)
-        GrabScreenPart(m_background, x1 - n.left, y2 - n.top, x2 - x1, n.bottom - y2, x1, y2);
+        GrabScreenPart(m_background.Get(), x1 - n.left, y2 - n.top, x2 - x1, n.bottom - y2, x1, y2);
 }
 
 void CBackdropPresenter::TakeFrom(const CBackdropPresenter& other, const RECT& rect)
 {
-    if (&other == this || m_background == nullptr)
+    if (&other == this || m_background.Get() == nullptr)
         return;
     HBITMAP source;
     RECT area, r;
     if (!other.SavedScreen(&source, &area) || !IntersectRect(&r, &rect, &area))
         return;
-    CopyBitmapPart(m_background, r.left - rect.left, r.top - rect.top, Width(r), Height(r), source, r.left - area.left,
+    CopyBitmapPart(m_background.Get(), r.left - rect.left, r.top - rect.top, RectWidth(r), RectHeight(r), source, r.left - area.left,
                    r.top - area.top);
 }
 
@@ -141,15 +127,15 @@ void CBackdropPresenter::Present(const RECT& rect, const RECT& oldRect)
                             oldRect.top >= m_setting.m_displayHeight;
         if (oldOffScreen)
             u = rect;
-        SetWindowPos(m_hwnd, nullptr, rect.left, rect.top, Width(rect), Height(rect),
+        SetWindowPos(m_hwnd, nullptr, rect.left, rect.top, RectWidth(rect), RectHeight(rect),
                      SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         // The curtain slides over the whole area and away, so that the
         // windows beneath repaint where the sprites were.
         HWND curtain = m_setting.m_curtain;
         if (curtain != nullptr) {
-            SetWindowPos(curtain, m_hwnd, u.left, u.top, Width(u), Height(u), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            SetWindowPos(curtain, m_hwnd, u.left, u.top, RectWidth(u), RectHeight(u), SWP_NOACTIVATE | SWP_SHOWWINDOW);
             // Away again and hidden: the main window is never seen.
-            SetWindowPos(curtain, nullptr, -1 - Width(u), -1 - Height(u), Width(u), Height(u),
+            SetWindowPos(curtain, nullptr, -1 - RectWidth(u), -1 - RectHeight(u), RectWidth(u), RectHeight(u),
                          SWP_NOACTIVATE | SWP_NOZORDER | SWP_HIDEWINDOW);
         }
     }
@@ -188,14 +174,14 @@ void CBackdropPresenter::GrabFresh()
 {
     RECT r;
     GetWindowRect(m_hwnd, &r);
-    int w = Width(r), h = Height(r);
+    int w = RectWidth(r), h = RectHeight(r);
     // Out of sight, the windows beneath show what lies behind this one.
     MoveWindow(m_hwnd, -1 - w, -1 - h, w, h, TRUE);
     EnumWindows(UpdateOtherWindow, reinterpret_cast<LPARAM>(m_hwnd));
     // Programs outside this one repaint in their own time. The canvas is
     // not filled here: Compose resets it from the background anyway.
-    if (m_background != nullptr)
-        GrabSettled(m_background, r.left, r.top);
+    if (m_background.Get() != nullptr)
+        GrabSettled(m_background.Get(), r.left, r.top);
     MoveWindow(m_hwnd, r.left, r.top, w, h, FALSE);
 }
 
@@ -214,24 +200,24 @@ void CBackdropPresenter::Paint()
 
 void CBackdropPresenter::Compose(HDC dc, const RECT* paint)
 {
-    if (m_background == nullptr || m_canvas == nullptr || m_art == nullptr)
+    if (m_background.Get() == nullptr || m_canvas.Get() == nullptr || m_art == nullptr)
         return;
     RECT client;
     GetClientRect(m_hwnd, &client);
     RealizeMainPalette();
-    CopyBitmapPart(m_canvas, 0, 0, GetBitmapWidth(m_canvas), GetBitmapHeight(m_canvas), m_background, 0, 0);
+    CopyBitmapPart(m_canvas.Get(), 0, 0, GetBitmapWidth(m_canvas.Get()), GetBitmapHeight(m_canvas.Get()), m_background.Get(), 0, 0);
     const ArtPlacement placement = m_art->Placement();
     if (placement.m_scale == 1) {
         // The group's canvas is the window's, moved where the work area clips it.
-        ScopedMemoryDC canvas(dc, m_canvas);
+        ScopedMemoryDC canvas(dc, m_canvas.Get());
         POINT oldOrigin;
         SetViewportOrgEx(canvas, placement.m_offset.x, placement.m_offset.y, &oldOrigin);
         m_art->DrawSprites(canvas, paint);
         SetViewportOrgEx(canvas, oldOrigin.x, oldOrigin.y, nullptr);
     } else {
-        ComposeEnlarged(dc, placement, Width(client), Height(client));
+        ComposeEnlarged(dc, placement, RectWidth(client), RectHeight(client));
     }
-    BlitBitmapPart(dc, m_canvas, paint->left, paint->top, Width(client) - paint->left, Height(client) - paint->top,
+    BlitBitmapPart(dc, m_canvas.Get(), paint->left, paint->top, RectWidth(client) - paint->left, RectHeight(client) - paint->top,
                    paint->left, paint->top);
 }
 
@@ -247,13 +233,13 @@ void CBackdropPresenter::ComposeEnlarged(HDC dc, const ArtPlacement& placement, 
     RECT all = {0, 0, m_stage.Width(), m_stage.Height()};
     m_art->DrawSprites(m_stage.Dc(), &all);
     {
-        ScopedMemoryDC canvas(dc, m_canvas);
+        ScopedMemoryDC canvas(dc, m_canvas.Get());
         BitBlt(m_device.Dc(), 0, 0, width, height, canvas, 0, 0, SRCCOPY);
     }
     EnlargeCanvas(m_stage, placement.m_scale, placement.m_offset, &m_device, true, CanvasPixel(key));
     m_art->DrawFine(m_device.Dc(), placement);
     GdiFlush();
-    ScopedMemoryDC canvas(dc, m_canvas);
+    ScopedMemoryDC canvas(dc, m_canvas.Get());
     ScopedProgramPalette palette(canvas);
     BitBlt(canvas, 0, 0, width, height, m_device.Dc(), 0, 0, SRCCOPY);
 }

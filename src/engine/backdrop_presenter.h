@@ -8,6 +8,7 @@
 #pragma once
 #include <windows.h>
 
+#include "base/unique_handle.h"
 #include "engine/presenter.h"
 #include "graphics/canvas32.h"
 
@@ -47,10 +48,10 @@ public:
 
     // For tests: the saved background, its screen area, the composition
     // bitmap, and the background held during a frame's first pass.
-    HBITMAP Background() const { return m_background; }
+    HBITMAP Background() const { return m_background.Get(); }
     const RECT& BackgroundArea() const { return m_backgroundArea; }
-    HBITMAP Canvas() const { return m_canvas; }
-    HBITMAP Previous() const { return m_previous; }
+    HBITMAP Canvas() const { return m_canvas.Get(); }
+    HBITMAP Previous() const { return m_previous.Get(); }
 
 private:
     // Moves the window out of sight, lets what lies beneath repaint and
@@ -62,10 +63,10 @@ private:
     PresenterSetting m_setting;
     HWND m_hwnd;            // the window's, not owned
     CSpriteArt* m_art;
-    HBITMAP m_background;   // screen pixels behind the window, for m_backgroundArea; owned
+    COwnedBitmap m_background; // screen pixels behind the window, for m_backgroundArea
     RECT m_backgroundArea;
-    HBITMAP m_canvas;       // composition bitmap; owned
-    HBITMAP m_previous;     // during a frame's first pass: the background before it; owned
+    COwnedBitmap m_canvas;     // composition bitmap
+    COwnedBitmap m_previous;   // during a frame's first pass: the background before it
     RECT m_previousArea;
     CCanvas32 m_stage;      // at a scale above 1: the group in stage pixels
     CCanvas32 m_device;     // at a scale above 1: the window's pixels before they reach m_canvas

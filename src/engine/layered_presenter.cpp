@@ -4,18 +4,12 @@
 
 #include <new>
 
+#include "base/rect_size.h"
 #include "graphics/palette.h"
 
-namespace {
-
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
-
-} // namespace
-
 CLayeredPresenter::CLayeredPresenter()
-    : m_hwnd(nullptr), m_art(nullptr), m_windowKey(KeyColourOutsidePalette()), m_presented(nullptr), m_presentedSize(),
-      m_presentedAt()
+    : m_hwnd(nullptr), m_art(nullptr), m_windowKey(KeyColourOutsidePalette()), m_presented(nullptr), m_presentedCapacity(0),
+      m_presentedSize(), m_presentedAt()
 {
 }
 
@@ -106,7 +100,7 @@ bool CLayeredPresenter::SameAsPresented(const CCanvas32& source, POINT from, int
 
 void CLayeredPresenter::PresentAt(const RECT& rect)
 {
-    const int w = Width(rect), h = Height(rect);
+    const int w = RectWidth(rect), h = RectHeight(rect);
     POINT from = {0, 0};
     const CCanvas32* source = w > 0 && h > 0 && m_art != nullptr ? Compose(w, h, &from) : nullptr;
     if (source == nullptr)
@@ -138,16 +132,17 @@ void CLayeredPresenter::PresentAt(const RECT& rect)
 
 void CLayeredPresenter::KeepPresented(const CCanvas32& source, POINT from, int width, int height)
 {
+    // The copy only grows, as the canvases do: a frame allocates nothing.
     const size_t count = static_cast<size_t>(width) * height;
-    if (m_presented == nullptr || m_presentedSize.cx != width || m_presentedSize.cy != height) {
+    if (m_presented == nullptr || count > m_presentedCapacity) {
         delete[] m_presented;
         m_presented = new (std::nothrow) uint32_t[count];
-        m_presentedSize.cx = m_presented != nullptr ? width : 0;
-        m_presentedSize.cy = m_presented != nullptr ? height : 0;
+        m_presentedCapacity = m_presented != nullptr ? count : 0;
     }
+    m_presentedSize.cx = m_presented != nullptr ? width : 0;
+    m_presentedSize.cy = m_presented != nullptr ? height : 0;
     if (m_presented == nullptr)
         return;
     for (int y = 0; y < height; ++y)
-        memcpy(m_presented + static_cast<size_t>(y) * width,
-               source.Row(from.y + y) + from.x, width * sizeof(uint32_t));
+        memcpy(m_presented + static_cast<size_t>(y) * width, source.Row(from.y + y) + from.x, width * sizeof(uint32_t));
 }

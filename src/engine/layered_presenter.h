@@ -42,6 +42,7 @@ private:
     CCanvas32 m_stage;      // the group in stage pixels
     CCanvas32 m_device;     // the window's pixels, where they are not m_stage's as they stand
     uint32_t* m_presented;  // the pixels last handed to the platform, window size; owned
+    size_t m_presentedCapacity;
     SIZE m_presentedSize;
     POINT m_presentedAt;
 };

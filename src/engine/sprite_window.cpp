@@ -3,6 +3,8 @@
 #include <new>
 
 #include "base/gdi_scope.h"
+#include "base/rect_size.h"
+#include "base/resource_ids.h"
 #include "base/pointer_list.h"
 #include "engine/grouping.h"
 #include "engine/sprite.h"
@@ -16,8 +18,6 @@ enum { kDpiChangedMessage = 0x02E0 };
 
 namespace {
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
 
 CSpriteWindow* WindowOf(HWND hwnd)
 {
@@ -85,7 +85,7 @@ void CSpriteWindow::SetGroupRect(const RECT* bounds)
     m_rect = StageToWindow(Place(), m_stageRect);
     for (int i = 0; i < m_entryCount; ++i) {
         RECT dst = SpriteRectInStage(m_entries[i]);
-        RECT src = {0, 0, Width(dst), Height(dst)};
+        RECT src = {0, 0, RectWidth(dst), RectHeight(dst)};
         m_entries[i]->m_sprite->SetDrawRects(&src, &dst);
     }
 }
@@ -96,7 +96,7 @@ ArtPlacement CSpriteWindow::Placement() const
     RECT mapped = StageToDevice(place, m_stageRect);
     ArtPlacement p = {place.m_scale,
                       {mapped.left - m_rect.left, mapped.top - m_rect.top},
-                      {Width(m_stageRect), Height(m_stageRect)}};
+                      {RectWidth(m_stageRect), RectHeight(m_stageRect)}};
     return p;
 }
 
@@ -304,7 +304,7 @@ ATOM RegisterSpriteWindowClass(HINSTANCE module)
     wc.lpfnWndProc = SpriteWndProc;
     wc.cbWndExtra = sizeof(LONG_PTR);
     wc.hInstance = module;
-    wc.hIcon = LoadIconA(module, MAKEINTRESOURCEA(100));
+    wc.hIcon = LoadIconA(module, MAKEINTRESOURCEA(IDI_FESTLING));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     wc.lpszClassName = kSpriteClassName;
@@ -323,7 +323,7 @@ CSpriteWindow* CreateSpriteWindow(HINSTANCE module, HWND owner, CSpriteWindowHos
         return nullptr;
     }
     HWND hwnd = CreateWindowExA(presenter->ExtendedStyle(), kSpriteClassName, "", WS_POPUP, place.left, place.top,
-                                Width(place), Height(place), owner, nullptr, module, self);
+                                RectWidth(place), RectHeight(place), owner, nullptr, module, self);
     if (hwnd == nullptr) {
         delete self;
         return nullptr;

@@ -24,7 +24,7 @@ ARTIFACTS = os.environ.get("FESTLING_ARTIFACTS", tempfile.gettempdir())
 class Desktop:
     """An Xvfb display and a prefix of its own; everything started is stopped at the end."""
 
-    def __init__(self, width, height, dpi=96, work_area=None, monitors=None, pointer=None, depth=24):
+    def __init__(self, width, height, dpi=96, work_area=None, monitors=None, pointer=None, depth=24, version=None):
         self.width, self.height = width, height
         self.dir = tempfile.mkdtemp(prefix="festling-display-")
         self.prefix = os.path.join(self.dir, "prefix")
@@ -54,6 +54,8 @@ class Desktop:
         if pointer is not None:
             self.x("xdotool", "mousemove", str(pointer[0]), str(pointer[1]))
         self.reg(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(dpi))
+        if version is not None:
+            self.reg(r"HKCU\Software\Wine", "Version", "REG_SZ", version)
         if depth == 8:
             # Wine's own colour map lets the program palette take the display over.
             self.reg(r"HKCU\Software\Wine\X11 Driver", "PrivateColorMap", "REG_SZ", "Y")
@@ -70,7 +72,7 @@ class Desktop:
     def reg(self, key, name, kind, value):
         done = subprocess.run([WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", value, "/f"], env=self.env,
                               capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
-        assert done.returncode == 0, done.stdout
+        assert done.returncode == 0, (done.stdout + done.stderr).decode(errors="replace")
 
     def start_show(self):
         self.procs.append(subprocess.Popen([WINE, EXE], env=self.env, stdin=subprocess.DEVNULL,
@@ -151,6 +153,7 @@ class DisplayTest(unittest.TestCase):
         cls.sign = Picture(301, 184, 198)
         cls.bear = Picture(300, 156, 181)
         cls.drift = Picture(350, 293, 130)
+        cls.ride = Picture(305, 160, 135)
         card = Picture(1200, 493, 359)
         cls.card = type("Part", (), {})()
         cls.card.frame = lambda frame=0: card.frame(0)[:270]
@@ -201,8 +204,18 @@ class DisplayTest(unittest.TestCase):
             desktop.screenshot(save_as="display-192-bear.png")
             self.assertTrue(ok, "no bear after a click on board 1 (best %.2f)" % bear.best)
 
-            # Board 4: the drift, then the message written on it with the font
-            # at twice its size, inside the drift's box at twice its place.
+            # Board 4, once the bear has left and the sled rides alone: the
+            # drift, then the message written on it with the font at twice
+            # its size, inside the drift's box at twice its place.
+            def riding_alone():
+                pixels, uniform = reduced(desktop.screenshot(), stage_x + 250 * 2, stage_y + 154 * 2, 160, 135, 2)
+                upper_lane = np.fromfunction(lambda y, x: (250 + x) - 2 * (154 + y) > 40, (135, 160))
+                colours = self.ride.frame(0)
+                counted = np.any(colours != self.ride.key, axis=2) & ~upper_lane
+                same = np.all(pixels == colours, axis=2) & counted
+                return same.sum() / counted.sum() >= 0.9
+
+            self.assertTrue(wait_until(riding_alone, timeout=60), "the bear never left the sled")
             self.assertTrue(wait_until(sign_in_place, timeout=60), "the signpost did not come back")
             desktop.click(stage_x + 527 * 2, stage_y + 163 * 2)
             box_left, box_top = stage_x + (247 + 64) * 2, stage_y + (177 + 43) * 2
@@ -255,10 +268,7 @@ class DisplayTest(unittest.TestCase):
     def test_an_xp_loader_takes_the_programs_manifest(self):
         # The manifest's application settings are in a namespace Windows XP
         # skips; the program must start there as anywhere.
-        with Desktop(1024, 768) as desktop:
-            version = "winxp64" if WINEARCH == "win64" else "winxp"
-            desktop.reg(r"HKCU\Software\Wine", "Version", "REG_SZ", version)
-            subprocess.run(["wineserver", "-w"], env=desktop.env, timeout=120)
+        with Desktop(1024, 768, version="winxp64" if WINEARCH == "win64" else "winxp") as desktop:
             desktop.start_show()
             self.title_window(desktop, 1)
 
