@@ -1,5 +1,5 @@
 // The cost of one CEngine::Frame with the downhill scene's real cast of
-// eleven actors: the title card, then the ride with the events of boards 2,
+// ten actors: the title card, then the ride with the events of boards 2,
 // 1 and 3 (snowball fight, bear, snowman) started as the signpost starts
 // them. Prints the median and the 95th percentile of Frame over a few hundred
 // frames, also as a share of the 100 ms frame period, with the windows shown

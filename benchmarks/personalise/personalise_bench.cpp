@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot open %s as the program\n", exe);
         return 1;
     }
-    uint32_t size = probe.viewSize;
+    uint32_t size = probe.ViewSize();
 
     const int rounds = 60;
     std::vector<double> plain, written, inMemory;

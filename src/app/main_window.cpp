@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/app.h"
+#include "base/resource_ids.h"
 #include "graphics/palette.h"
 
 const char kMainClassName[] = "trail";
@@ -118,7 +119,7 @@ ATOM RegisterMainClass(HINSTANCE module)
     wc.cbClsExtra = 2;
     wc.cbWndExtra = sizeof(LONG_PTR);
     wc.hInstance = module;
-    wc.hIcon = LoadIconA(module, MAKEINTRESOURCEA(100));
+    wc.hIcon = LoadIconA(module, MAKEINTRESOURCEA(IDI_FESTLING));
     wc.hCursor = nullptr;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     wc.lpszMenuName = "";

@@ -38,19 +38,18 @@ CMusic::~CMusic()
     Stop();
 }
 
-void CMusic::Start(const char* name)
+TuneOutcome CMusic::Start(const char* name)
 {
     Stop();
     HRSRC info = FindResourceA(m_module, name ? name : "IDM_MUSIC", "MIDI");
     HGLOBAL loaded = info ? LoadResource(m_module, info) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (bytes == nullptr)
-        return;
+        return kTuneMissing;
     DWORD size = SizeofResource(m_module, info);
     bool written = WriteTempFile(bytes, size, m_path);
     FreeResource(loaded);
-    if (written)
-        Play(m_path);
+    return written ? Play(m_path) : kTuneMissing;
 }
 
 void CMusic::Stop()
@@ -78,7 +77,7 @@ void CMusic::CloseDevice()
     m_device = kNoDevice;
 }
 
-uint32_t CMusic::Play(const char* path)
+TuneOutcome CMusic::Play(const char* path)
 {
     MCI_OPEN_PARMSA open = {};
     open.lpstrDeviceType = "sequencer";
@@ -86,7 +85,7 @@ uint32_t CMusic::Play(const char* path)
     MCIERROR error = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
                                      reinterpret_cast<DWORD_PTR>(&open));
     if (error != 0)
-        return error;
+        return kTuneDeviceFailed;
     m_device = open.wDeviceID;
 
     MCI_STATUS_PARMS status = {};
@@ -94,12 +93,12 @@ uint32_t CMusic::Play(const char* path)
     error = mciSendCommandA(m_device, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
     if (error != 0) {
         CloseDevice();
-        return error;
+        return kTuneDeviceFailed;
     }
     if (LOWORD(status.dwReturn) != 0xFFFF) {
         // Only the MIDI mapper plays the tune; another port is left alone.
         CloseDevice();
-        return 0;
+        return kTuneOnAnotherPort;
     }
 
     MCI_PLAY_PARMS play = {};
@@ -107,7 +106,7 @@ uint32_t CMusic::Play(const char* path)
     error = mciSendCommandA(m_device, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play));
     if (error != 0) {
         CloseDevice();
-        return error;
+        return kTuneDeviceFailed;
     }
-    return 0;
+    return kTunePlaying;
 }

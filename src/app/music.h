@@ -7,6 +7,14 @@
 
 enum { kNoDevice = 0xFFFF };
 
+// What starting a tune came to.
+enum TuneOutcome {
+    kTunePlaying,       // the sequencer plays it; its end notice will come
+    kTuneMissing,       // no such MIDI resource, or no temporary file for it
+    kTuneOnAnotherPort, // the sequencer is set to a port other than the MIDI mapper: left silent
+    kTuneDeviceFailed,  // the sequencer could not open or play the file
+};
+
 class CMusic {
 public:
     CMusic(HINSTANCE module, HWND notifyWindow);
@@ -17,7 +25,7 @@ public:
 
     // Stops the tune there is, then plays the MIDI resource name (null: the
     // program's own tune). Without such a resource no tune plays.
-    void Start(const char* name);
+    TuneOutcome Start(const char* name);
     // Closes the device and deletes the tune's file.
     void Stop();
     // An MM_MCINOTIFY. Only the open device's own end (played through, or
@@ -34,9 +42,8 @@ public:
 
 private:
     // Opens the sequencer on the file and plays it through the MIDI mapper,
-    // notifying m_window at the end. Returns the MCI error, 0 when playing
-    // or when another port would have played (the device is then closed).
-    uint32_t Play(const char* path);
+    // notifying m_window at the end. Unless it plays, the device is closed.
+    TuneOutcome Play(const char* path);
     void CloseDevice();
 
     HINSTANCE m_module;

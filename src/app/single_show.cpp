@@ -1,6 +1,7 @@
 #include "app/single_show.h"
 
 #include "app/main_window.h"
+#include "base/retry.h"
 
 namespace {
 
@@ -31,12 +32,10 @@ bool RaiseRunningShow()
 
 bool ClaimShowOrRaiseRunning(HANDLE* lock, DWORD patienceMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        if (ClaimShow(lock))
-            return true;
-        if (RaiseRunningShow() || GetTickCount() - start >= patienceMs)
-            return false;
-        Sleep(kLookAgainMs);
-    }
+    bool claimed = false;
+    RetryUntilDeadline(patienceMs, kLookAgainMs, [&] {
+        claimed = ClaimShow(lock);
+        return claimed || RaiseRunningShow();
+    });
+    return claimed;
 }

@@ -24,7 +24,6 @@ const CardLink CardLinks[kCardLinkCount] = {
     {{13, 232, 110, 272}, FESTLING_MAKER_SITE},
     {{394, 248, 480, 273}, FESTLING_MAKER_SITE "/documents/privacy/festling"},
 };
-const int CardLinkCount = kCardLinkCount;
 const RECT PersonaliseArea = {238, 10, 346, 50};
 
 CCardLinks::CCardLinks()

@@ -3,11 +3,13 @@
 #pragma once
 #include <windows.h>
 
+#include "base/resource_ids.h"
+
 enum {
     kCardUrlSize = 256,
     kCardLinkCount = 5,
     kCardStripHeight = 86, // the bottom strip of the card that holds the animation
-    kAreaCodeResource = 1200,
+    kAreaCodeResource = IDR_AREA_CODE,
 };
 
 struct CardLink {
@@ -18,7 +20,6 @@ struct CardLink {
 // The table as the program carries it; rows 0 and 1 get their areas, and row
 // 1 its area code, in each open card's CCardLinks.
 extern const CardLink CardLinks[kCardLinkCount];
-extern const int CardLinkCount;
 extern const RECT PersonaliseArea;
 
 // The text of CONFIG 1200 up to its size or a NUL, at most 255 characters;

@@ -33,40 +33,10 @@ int Smaller(int a, int b)
     return a < b ? a : b;
 }
 
-HCURSOR LoadIfNull(HINSTANCE instance, CCardView* view, HCURSOR current, int id)
-{
-    if (current != nullptr)
-        return current;
-    return view != nullptr ? view->Cursor(instance, id) : LoadCursorA(instance, MAKEINTRESOURCEA(id));
-}
-
-// Gives the card a client area of width x height picture pixels, centred on
-// the screen (on the show's work area when the card has a view).
-void PlaceCard(HWND window, const CCardView* view, int width, int height)
-{
-    if (view != nullptr) {
-        view->Place(window, width, height);
-        return;
-    }
-    RECT outer, client;
-    GetWindowRect(window, &outer);
-    GetClientRect(window, &client);
-    int outerWidth = width + (outer.right - outer.left) - (client.right - client.left);
-    int outerHeight = height + (outer.bottom - outer.top) - (client.bottom - client.top);
-    ScopedGetDC screen;
-    int screenWidth = GetDeviceCaps(screen, HORZRES);
-    int screenHeight = GetDeviceCaps(screen, VERTRES);
-    SetWindowPos(window, nullptr, (screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2, outerWidth,
-                 outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // A client point of a mouse message in the picture's own pixels.
 POINT PicturePoint(const CCardView* view, LPARAM lParam)
 {
-    if (view != nullptr)
-        return view->ToPicture(lParam);
-    POINT p = {LOWORD(lParam), HIWORD(lParam)};
-    return p;
+    return view->ToPicture(lParam);
 }
 
 // Every command (Enter, Escape, the close box) closes the card.
@@ -84,10 +54,10 @@ INT_PTR OnControlColour(HDC dc)
 
 } // namespace
 
-CardState::CardState(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag)
-    : instance(instance), ownerWindow(ownerWindow), sceneName(sceneName), sceneTag(sceneTag), faceImage(nullptr),
-      animationResource(nullptr), animation(nullptr), linkCursor(nullptr), sendCursor(nullptr),
-      personaliseCursor(nullptr), closeCountdown(0), window(nullptr), view(nullptr)
+CardState::CardState(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag, CCardView* view)
+    : m_instance(instance), m_ownerWindow(ownerWindow), m_sceneName(sceneName), m_sceneTag(sceneTag),
+      m_animation(nullptr), m_linkCursor(nullptr), m_sendCursor(nullptr), m_personaliseCursor(nullptr),
+      m_closeCountdown(0), m_window(nullptr), m_view(view)
 {
 }
 
@@ -107,31 +77,31 @@ HWND OpenCardWindow()
 }
 
 // The animation player in the bottom strip of a width x height card; the
-// card shows no animation when FIG 1201 is missing or unreadable.
+// card shows no animation when its FIG is missing or unreadable.
 void CardState::StartAnimation(int width, int height)
 {
-    HRSRC info = FindResourceA(instance, MAKEINTRESOURCEA(kCardAnimationFig), "FIG");
-    animationResource = info ? LoadResource(instance, info) : nullptr;
-    const void* bytes = animationResource ? LockResource(animationResource) : nullptr;
+    HRSRC info = FindResourceA(m_instance, MAKEINTRESOURCEA(kCardAnimationFig), "FIG");
+    m_animationResource.Reset(info ? LoadResource(m_instance, info) : nullptr);
+    const void* bytes = m_animationResource.Get() ? LockResource(m_animationResource.Get()) : nullptr;
     if (bytes == nullptr)
         return;
-    animation = new (std::nothrow) CCardAnimation;
-    if (animation == nullptr)
+    m_animation = new (std::nothrow) CCardAnimation;
+    if (m_animation == nullptr)
         return;
-    if (!animation->Open(window, bytes, SizeofResource(instance, info), &kProvisionalPlacement))
+    if (!m_animation->Open(m_window, bytes, SizeofResource(m_instance, info), &kProvisionalPlacement))
         return;
 
-    int w = animation->Width();
-    int h = animation->Height();
+    int w = m_animation->Width();
+    int h = m_animation->Height();
     int x = (width - w) / 2 > 1 ? (width - w) / 2 : 1;
     int y = height + (kCardStripHeight - h) / 2 - kCardStripHeight;
     if (y < height - (kCardStripHeight - 1))
         y = height - (kCardStripHeight - 1);
     RECT placement = {x, y - 3, x + Smaller(w, width - 2), y - 3 + Smaller(h, kCardStripHeight - 2)};
-    animation->SetPlacement(&placement);
-    animation->SetView(view);
-    animation->SetPlayState(kPlayStatePlaying);
-    SetTimer(window, kAnimationTimer, kAnimationTimerMilliseconds, nullptr);
+    m_animation->SetPlacement(&placement);
+    m_animation->SetView(m_view);
+    m_animation->SetPlayState(kPlayStatePlaying);
+    SetTimer(m_window, kAnimationTimer, kAnimationTimerMilliseconds, nullptr);
 }
 
 INT_PTR CardState::OnInitDialog(HWND dialog)
@@ -140,150 +110,163 @@ INT_PTR CardState::OnInitDialog(HWND dialog)
         EndDialog(dialog, 0);
         return 0;
     }
-    window = dialog;
+    m_window = dialog;
     g_openCard = dialog;
 
     UseFigPalette(MAKEINTRESOURCEA(kCardPicture));
-    faceImage = FigLoadBitmap(instance, kCardPicture);
+    m_faceImage.Reset(FigLoadBitmap(m_instance, kCardPicture));
     int width, height;
-    if (faceImage != nullptr) {
-        width = GetBitmapWidth(faceImage);
-        height = GetBitmapHeight(faceImage);
+    if (m_faceImage.Get() != nullptr) {
+        width = GetBitmapWidth(m_faceImage.Get());
+        height = GetBitmapHeight(m_faceImage.Get());
     } else {
         // Without its picture the card keeps the size of its dialog.
         RECT client;
-        GetClientRect(window, &client);
+        GetClientRect(m_window, &client);
         width = client.right;
         height = client.bottom;
     }
     StartAnimation(width, height);
-    PlaceCard(window, view, width, height);
+    m_view->Place(m_window, width, height);
 
     char areaCode[kCardUrlSize];
-    LoadAreaCode(instance, areaCode, sizeof areaCode);
-    links.SetAreas(width, height, areaCode);
+    LoadAreaCode(m_instance, areaCode, sizeof areaCode);
+    m_links.SetAreas(width, height, areaCode);
 
-    SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
-    linkCursor = LoadIfNull(instance, view, linkCursor, kLinkCursor);
-    sendCursor = LoadIfNull(instance, view, sendCursor, kSendCursor);
-    personaliseCursor = LoadIfNull(instance, view, personaliseCursor, kPersonaliseCursor);
+    SetTimer(m_window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
+    m_linkCursor = m_linkCursor != nullptr ? m_linkCursor : m_view->Cursor(m_instance, kLinkCursor);
+    m_sendCursor = m_sendCursor != nullptr ? m_sendCursor : m_view->Cursor(m_instance, kSendCursor);
+    m_personaliseCursor = m_personaliseCursor != nullptr ? m_personaliseCursor : m_view->Cursor(m_instance, kPersonaliseCursor);
 
     POINT cursor;
     RECT area;
-    if (GetCursorPos(&cursor) && GetWindowRect(window, &area) && PtInRect(&area, cursor))
-        SetCursor(linkCursor);
+    if (GetCursorPos(&cursor) && GetWindowRect(m_window, &area) && PtInRect(&area, cursor))
+        SetCursor(m_linkCursor);
     return 0;
 }
 
 INT_PTR CardState::OnPaint()
 {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    if (faceImage != nullptr) {
-        if (view != nullptr)
-            view->Blit(dc, 0, 0, faceImage, 0, 0, GetBitmapWidth(faceImage), GetBitmapHeight(faceImage));
-        else
-            BlitBitmap(dc, faceImage, 0, 0);
-    }
-    if (animation != nullptr)
-        animation->Draw(dc, &paint.rcPaint);
-    EndPaint(window, &paint);
+    HDC dc = BeginPaint(m_window, &paint);
+    if (m_faceImage.Get() != nullptr)
+        m_view->Blit(dc, 0, 0, m_faceImage.Get(), 0, 0, GetBitmapWidth(m_faceImage.Get()),
+                     GetBitmapHeight(m_faceImage.Get()));
+    if (m_animation != nullptr)
+        m_animation->Draw(dc, &paint.rcPaint);
+    EndPaint(m_window, &paint);
     return 0;
 }
 
 INT_PTR CardState::OnTimer(WPARAM id)
 {
     if (id == kCloseTimer) {
-        ++closeCountdown;
-        if (closeCountdown >= kCloseAfterTicks)
-            CloseCard(window);
-    } else if (animation != nullptr) {
-        animation->Tick();
+        ++m_closeCountdown;
+        if (m_closeCountdown >= kCloseAfterTicks)
+            CloseCard(m_window);
+    } else if (m_animation != nullptr) {
+        m_animation->Tick();
     }
     return 0;
 }
 
 INT_PTR CardState::OnMouseMove(LPARAM lParam)
 {
-    const POINT p = PicturePoint(view, lParam);
+    const POINT p = PicturePoint(m_view, lParam);
     const int x = p.x, y = p.y;
     // One cursor per move: the personalise area's, the send row's, or the
     // link cursor everywhere else.
-    HCURSOR cursor = linkCursor;
+    HCURSOR cursor = m_linkCursor;
     if (Contains(PersonaliseArea, x, y))
-        cursor = personaliseCursor;
-    else if (links.FindHover(x, y) == 2)
-        cursor = sendCursor;
+        cursor = m_personaliseCursor;
+    else if (m_links.FindHover(x, y) == 2)
+        cursor = m_sendCursor;
     SetCursor(cursor);
     return 0;
 }
 
 INT_PTR CardState::OnLeftButtonDown(LPARAM lParam)
 {
-    KillTimer(window, kCloseTimer);
-    SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
-    const POINT p = PicturePoint(view, lParam);
+    KillTimer(m_window, kCloseTimer);
+    SetTimer(m_window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
+    const POINT p = PicturePoint(m_view, lParam);
     const int x = p.x, y = p.y;
     if (Contains(PersonaliseArea, x, y)) {
-        PersonaliseCopy(window, this);
+        PersonaliseCopy(m_window, this);
         return 0;
     }
-    int row = links.Find(x, y);
+    int row = m_links.Find(x, y);
     if (row < 0)
         return 0;
-    if (links.UrlTemplate(row)[0] == '\0') {
-        CloseCard(window);
+    if (m_links.UrlTemplate(row)[0] == '\0') {
+        CloseCard(m_window);
         return 0;
     }
     char url[kCardUrlSize];
-    links.FormatUrl(row, sceneName, sceneTag, url, sizeof url);
+    m_links.FormatUrl(row, m_sceneName, m_sceneTag, url, sizeof url);
     HINSTANCE result = ShellExecuteA(GetDesktopWindow(), "open", url, nullptr, nullptr, SW_SHOW);
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
         char text[kCardUrlSize + 64];
         snprintf(text, sizeof text, "Couldn't open your browser at %s", url);
-        MessageBoxA(window, text, "Browser Error", MB_OK);
+        MessageBoxA(m_window, text, "Browser Error", MB_OK);
     }
     return 0;
 }
 
 INT_PTR CardState::OnKeyDown(WPARAM key)
 {
-    if ((GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0)
+    // Ctrl as it was when this key was pressed, not as it is now.
+    if ((GetKeyState(VK_CONTROL) & 0x8000) == 0)
         return 0;
     if (MatchKeySequence(key & 0xFF) == kPersonaliseSequence)
-        PersonaliseCopy(window, this);
+        PersonaliseCopy(m_window, this);
     return 0;
 }
 
 void CardState::PauseCountdown()
 {
-    KillTimer(window, kCloseTimer);
+    KillTimer(m_window, kCloseTimer);
 }
 
 void CardState::ResumeCountdown()
 {
-    SetTimer(window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
+    SetTimer(m_window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
 }
 
 void CardState::Close()
 {
-    CloseCard(window);
+    HWND window = m_window;
+    if (window == nullptr)
+        return;
+    KillTimer(window, kCloseTimer);
+    KillTimer(window, kAnimationTimer);
+    Release();
+    if (g_openCard == window)
+        g_openCard = nullptr;
+    m_window = nullptr;
+    // The dialog must not reach the object once ShowGreetingCard returns.
+    SetWindowLongPtrA(window, DWLP_USER, 0);
+    EndDialog(window, 1);
+    PostMessageA(m_ownerWindow, WM_CLOSE, 0, 0);
 }
 
 void CardState::Release()
 {
-    delete animation;
-    animation = nullptr;
-    if (faceImage != nullptr)
-        DeleteObject(faceImage);
-    faceImage = nullptr;
-    if (animationResource != nullptr)
-        FreeResource(animationResource);
-    animationResource = nullptr;
+    delete m_animation;
+    m_animation = nullptr;
+    m_faceImage.Reset();
+    m_animationResource.Reset();
     // The cursors are the module's shared ones and need no destroying.
-    linkCursor = nullptr;
-    sendCursor = nullptr;
-    personaliseCursor = nullptr;
+    m_linkCursor = nullptr;
+    m_sendCursor = nullptr;
+    m_personaliseCursor = nullptr;
+}
+
+bool CardState::HoldsNothing() const
+{
+    return m_faceImage.Get() == nullptr && m_animationResource.Get() == nullptr && m_animation == nullptr &&
+           m_linkCursor == nullptr && m_sendCursor == nullptr && m_personaliseCursor == nullptr &&
+           m_window == nullptr;
 }
 
 int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag,
@@ -293,8 +276,7 @@ int ShowGreetingCard(HINSTANCE instance, HWND ownerWindow, const char* sceneName
     if (g_openCard != nullptr)
         return 0;
     CCardView view(place != nullptr ? *place : CurrentStagePlace());
-    CardState card(instance, ownerWindow, sceneName, sceneTag);
-    card.view = &view;
+    CardState card(instance, ownerWindow, sceneName, sceneTag, &view);
     if (host != nullptr)
         host->PauseShow();
     INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(kCardDialog), ownerWindow, CardDialogProc,
@@ -336,18 +318,11 @@ INT_PTR CALLBACK CardDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
 void CloseCard(HWND window)
 {
     CardState* card = CardState::Of(window);
-    KillTimer(window, kCloseTimer);
-    KillTimer(window, kAnimationTimer);
-    if (card == nullptr) {
-        EndDialog(window, 1);
+    if (card != nullptr) {
+        card->Close();
         return;
     }
-    card->Release();
-    if (g_openCard == window)
-        g_openCard = nullptr;
-    card->window = nullptr;
-    // The dialog must not reach the object once ShowGreetingCard returns.
-    SetWindowLongPtrA(window, DWLP_USER, 0);
+    KillTimer(window, kCloseTimer);
+    KillTimer(window, kAnimationTimer);
     EndDialog(window, 1);
-    PostMessageA(card->ownerWindow, WM_CLOSE, 0, 0);
 }

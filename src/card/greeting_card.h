@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include "base/resource_ids.h"
+#include "base/unique_handle.h"
 #include "card/card_links.h"
 #include "personalise/personalise_copy.h"
 
@@ -12,12 +14,12 @@ class CCardView;
 struct StagePlace;
 
 enum {
-    kCardDialog = 107,
-    kCardPicture = 1200,
-    kCardAnimationFig = 1201,
-    kLinkCursor = 100,
-    kSendCursor = 102,
-    kPersonaliseCursor = 103,
+    kCardDialog = IDD_CARD,
+    kCardPicture = IDF_CARD_PICTURE,
+    kCardAnimationFig = IDF_CARD_ANIMATION,
+    kLinkCursor = IDC_LINK_CURSOR,
+    kSendCursor = IDC_SEND_CURSOR,
+    kPersonaliseCursor = IDC_PERSONALISE_CURSOR,
     kCloseTimer = 1,
     kAnimationTimer = 2,
     kCloseTimerMilliseconds = 1000,
@@ -40,7 +42,8 @@ protected:
 // dialog (DWLP_USER). It is the personalise command's host.
 class CardState : public CPersonaliseHost {
 public:
-    CardState(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag);
+    // view (the caller's, living as long as the card) places and scales it.
+    CardState(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag, CCardView* view);
     ~CardState();
     CardState(const CardState&) = delete;
     CardState& operator=(const CardState&) = delete;
@@ -54,30 +57,45 @@ public:
     INT_PTR OnMouseMove(LPARAM lParam);
     INT_PTR OnLeftButtonDown(LPARAM lParam);
     INT_PTR OnKeyDown(WPARAM key);
-    // Releases the picture, the animation and the cursors.
-    void Release();
 
     void PauseCountdown() override;
     void ResumeCountdown() override;
+    // Releases what the card holds, ends the dialog and posts WM_CLOSE to
+    // the owner window.
     void Close() override;
 
-    HINSTANCE instance;          // module whose resources the card uses
-    HWND ownerWindow;            // receives WM_CLOSE when the card closes
-    const char* sceneName;       // first value for the link templates
-    const char* sceneTag;        // second value for the link templates
-    HBITMAP faceImage;           // owned; the card picture
-    HGLOBAL animationResource;   // FIG 1201, locked while the animation plays
-    CCardAnimation* animation;   // owned
-    HCURSOR linkCursor;          // shared cursors of the module
-    HCURSOR sendCursor;
-    HCURSOR personaliseCursor;
-    int closeCountdown;          // ticks of timer 1 seen so far; never reset
-    HWND window;                 // the open card, null until it opens and once it closed
-    CCardLinks links;
-    CCardView* view;             // ShowGreetingCard's: the monitor and the scale; null plays at 1
+    // What the card shows and counts, for those who look at an open card.
+    HWND Window() const { return m_window; }
+    HWND OwnerWindow() const { return m_ownerWindow; }
+    const CCardAnimation* Animation() const { return m_animation; }
+    const CCardLinks& Links() const { return m_links; }
+    HCURSOR LinkCursor() const { return m_linkCursor; }
+    HCURSOR SendCursor() const { return m_sendCursor; }
+    HCURSOR PersonaliseCursor() const { return m_personaliseCursor; }
+    int CloseCountdown() const { return m_closeCountdown; }
+    // True once the card let go of its picture, animation and cursors and
+    // of its window.
+    bool HoldsNothing() const;
 
 private:
     void StartAnimation(int width, int height);
+    // Releases the picture, the animation and the cursors.
+    void Release();
+
+    HINSTANCE m_instance;             // module whose resources the card uses
+    HWND m_ownerWindow;               // receives WM_CLOSE when the card closes
+    const char* m_sceneName;          // first value for the link templates
+    const char* m_sceneTag;           // second value for the link templates
+    COwnedBitmap m_faceImage;         // the card picture
+    COwnedResource m_animationResource; // FIG IDF_CARD_ANIMATION, read while the animation plays
+    CCardAnimation* m_animation;      // owned
+    HCURSOR m_linkCursor;             // the module's shared cursors: nobody destroys them
+    HCURSOR m_sendCursor;
+    HCURSOR m_personaliseCursor;
+    int m_closeCountdown;             // ticks of timer 1 seen so far; never reset
+    HWND m_window;                    // the open card, null until it opens and once it closed
+    CCardLinks m_links;
+    CCardView* m_view;                // the monitor and the scale; ShowGreetingCard's
 };
 
 // The card that is open in this process, or null.

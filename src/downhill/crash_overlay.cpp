@@ -1,5 +1,6 @@
 #include "downhill/crash_overlay.h"
 
+#include "base/resource_ids.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
 
@@ -17,8 +18,8 @@ CCrashOverlay::CCrashOverlay(CDownhillScene* scene, HINSTANCE module, int phase)
     : CDownhillActor(scene, module, kOverlayId)
 {
     AllocAnimRecords(2);
-    SetAnimRecord(kHeadRecord, 253, 98, 141, 120, 307);
-    SetAnimRecord(kLegsRecord, 347, 151, 88, 39, 308);
+    SetAnimRecord(kHeadRecord, 253, 98, 141, 120, IDF_CRASH_HEAD);
+    SetAnimRecord(kLegsRecord, 347, 151, 88, 39, IDF_CRASH_LEGS);
     SetPhase(phase);
 }
 

@@ -24,7 +24,10 @@ CDownhillScene* CDownhillActor::Stage() const
 
 void CDownhillActor::BeginPhase(int phase)
 {
-    ::BeginPhase(this, phase);
+    m_phase = phase;
+    m_frame = 0;
+    m_firstFrame = 0;
+    m_ticks = 0;
 }
 
 void CDownhillActor::PlaceAndLoadRecord(int index)

@@ -1,5 +1,6 @@
 #include "downhill/menu_sign.h"
 
+#include "base/resource_ids.h"
 #include "downhill/obstacle.h"
 #include "downhill/scene.h"
 #include "downhill/snowball_boy.h"
@@ -21,7 +22,7 @@ const BoardRows kBoards[] = {{58, 82}, {89, 114}, {120, 144}, {151, 176}};
 CMenuSign::CMenuSign(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kMenuSignId)
 {
     AllocAnimRecords(1);
-    SetAnimRecord(0, 405, 4, 184, 198, 301);
+    SetAnimRecord(0, 405, 4, 184, 198, IDF_MENU_SIGN);
     SetPhase(phase);
 }
 

@@ -1,5 +1,6 @@
 #include "downhill/obstacle.h"
 
+#include "base/resource_ids.h"
 #include "downhill/crash_overlay.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
@@ -24,8 +25,8 @@ CObstacle::CObstacle(CDownhillScene* scene, HINSTANCE module, int phase) : CDown
 {
     m_text.FitFont(scene->Message(), kMessageBox.right - kMessageBox.left, kMessageBox.bottom - kMessageBox.top);
     AllocAnimRecords(2);
-    SetAnimRecord(kSnowmanRecord, 0, 0, 246, 201, 309);
-    SetAnimRecord(kDriftRecord, 0, 0, 293, 130, 350);
+    SetAnimRecord(kSnowmanRecord, 0, 0, 246, 201, IDF_SNOWMAN);
+    SetAnimRecord(kDriftRecord, 0, 0, 293, 130, IDF_SNOWDRIFT);
     SetPhase(phase);
 }
 

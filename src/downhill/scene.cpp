@@ -4,13 +4,13 @@
 
 #include <new>
 
+#include "base/own_path.h"
 #include "downhill/crash_overlay.h"
 #include "downhill/menu_sign.h"
 #include "downhill/obstacle.h"
 #include "downhill/sled.h"
 #include "downhill/snowball_boy.h"
 #include "downhill/snowball_girl.h"
-#include "downhill/speech_bubble.h"
 #include "downhill/title_card.h"
 #include "downhill/tree.h"
 
@@ -24,7 +24,6 @@ int g_boyCalled = 0;
 namespace {
 
 const char kSceneName[] = "sled";
-enum { kPathSize = 260 };
 
 // The scene's folder name comes from this file's own path.
 struct SourcePath {
@@ -69,14 +68,11 @@ CDownhillScene::CDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, i
     CSprite* girl = new (std::nothrow) CSnowballGirl(this, module, CSnowballGirl::kHidden);
     CSprite* overlay = new (std::nothrow) CCrashOverlay(this, module, CCrashOverlay::kHidden);
     CSprite* obstacle = new (std::nothrow) CObstacle(this, module, CObstacle::kHidden);
-    CSprite* bubble = new (std::nothrow) CSpeechBubble(this, module, 0);
-    if (bubble != nullptr)
-        bubble->Hide();
 
-    // Stepping and stacking order: the sled at the bottom, the sign above all
-    // but the unused bubble. An actor that could not be made is left out; the
-    // others play on and phases sent to it go nowhere.
-    CSprite* const order[] = {sled, upperLane, lowerLane, bigTree, boy, girl, obstacle, title, overlay, sign, bubble};
+    // Stepping and stacking order: the sled at the bottom, the sign on top.
+    // An actor that could not be made is left out; the others play on and
+    // phases sent to it go nowhere.
+    CSprite* const order[] = {sled, upperLane, lowerLane, bigTree, boy, girl, obstacle, title, overlay, sign};
     for (CSprite* actor : order) {
         if (actor != nullptr && !AddSprite(actor))
             delete actor;
@@ -110,13 +106,17 @@ HBITMAP CDownhillScene::PlaceAndLoadRecord(CAnimSprite* actor, int index) const
     return actor->LoadStrip(actor->m_records[index].imageId, 0, kImageKindFig);
 }
 
-POINT CDownhillScene::LaneStart(int x0, int y0) const
+POINT CDownhillScene::LaneStart(int x0, int y0, int* steps) const
 {
     POINT p = {x0, y0};
+    int taken = 0;
     while (p.x < ScreenWidth() && p.y < ScreenHeight()) {
         p.x += kLaneStepX;
         p.y += kLaneStepY;
+        ++taken;
     }
+    if (steps != nullptr)
+        *steps = taken;
     return p;
 }
 

@@ -1,5 +1,5 @@
 // The downhill scene "sled": a sled ride on a 640 x 480 stage centred on the
-// usable screen, with eleven actors that drive each other through phases.
+// usable screen, with ten actors that drive each other through phases.
 #pragma once
 #include <windows.h>
 
@@ -26,7 +26,6 @@ enum {
 
 // Actor ids; the scene finds its actors by them.
 enum {
-    kBubbleId = 1,
     kTitleCardId = 2,
     kSledId = 3,
     kMenuSignId = 4,
@@ -58,8 +57,8 @@ public:
     HBITMAP PlaceAndLoadRecord(CAnimSprite* actor, int index) const;
 
     // A stage point beyond the screen's right or lower edge from which whole
-    // lane Steps lead to (x0, y0).
-    POINT LaneStart(int x0, int y0) const;
+    // lane Steps lead to (x0, y0); steps, when given, receives how many.
+    POINT LaneStart(int x0, int y0, int* steps = nullptr) const;
 
     // Writes the scene's source path with backslash separators and a leading
     // separator, so that the folder name comes out whatever the compiler put
@@ -76,16 +75,6 @@ CDownhillScene* CreateDownhillScene(HINSTANCE module, HWND owner, CSceneHost* ho
 inline CDownhillScene* StageOf(const CSprite* actor)
 {
     return static_cast<CDownhillScene*>(actor->m_scene);
-}
-
-// The common start of every actor's SetPhase: the new phase, shown from
-// frame 0, its Steps counted from 0.
-inline void BeginPhase(CSprite* actor, int phase)
-{
-    actor->m_phase = phase;
-    actor->m_frame = 0;
-    actor->m_firstFrame = 0;
-    actor->m_ticks = 0;
 }
 
 // Once the message is on screen a left click on any actor acts as a right

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "base/resource_ids.h"
 #include "downhill/crash_overlay.h"
 #include "downhill/scene.h"
 #include "downhill/tree.h"
@@ -23,11 +24,11 @@ enum { kWaveOdds = 50 };
 CSled::CSled(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kSledId)
 {
     AllocAnimRecords(5);
-    SetAnimRecord(kRideRecord, 250, 154, 160, 135, 305);
-    SetAnimRecord(kWaveRecord, 250, 122, 160, 167, 303);
-    SetAnimRecord(kBearRecord, 254, 108, 156, 181, 300);
-    SetAnimRecord(kHitRecord, 250, 147, 160, 142, 310);
-    SetAnimRecord(kPloughRecord, 232, 137, 156, 113, 304);
+    SetAnimRecord(kRideRecord, 250, 154, 160, 135, IDF_SLED_RIDE);
+    SetAnimRecord(kWaveRecord, 250, 122, 160, 167, IDF_SLED_WAVE);
+    SetAnimRecord(kBearRecord, 254, 108, 156, 181, IDF_SLED_BEAR);
+    SetAnimRecord(kHitRecord, 250, 147, 160, 142, IDF_SLED_HIT);
+    SetAnimRecord(kPloughRecord, 232, 137, 156, 113, IDF_SLED_PLOUGH);
     SetPhase(phase);
 }
 

@@ -1,5 +1,6 @@
 #include "downhill/snowball_boy.h"
 
+#include "base/resource_ids.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
 
@@ -16,23 +17,18 @@ CSnowballBoy::CSnowballBoy(CDownhillScene* scene, HINSTANCE module, int phase)
     : CSnowballThrower(scene, module, kBoyId, kBoyPlaceX, kBoyFrames, kCoveredFrame)
 {
     AllocAnimRecords(1);
-    SetAnimRecord(0, 0, 0, 78, 92, 302);
+    SetAnimRecord(0, 0, 0, 78, 92, IDF_SNOWBALL_BOY);
     SetPhase(phase);
 }
 
 void CSnowballBoy::PlaceForComing()
 {
     // The girl reads the count to start as many lane Steps from her place.
-    const CDownhillScene* stage = Stage();
-    g_fightSteps = kBoyBaseSteps;
-    int x = kBoyFirstStart.x, y = kBoyFirstStart.y;
-    while (x < stage->ScreenWidth() && y < stage->ScreenHeight()) {
-        x += kLaneStepX;
-        y += kLaneStepY;
-        ++g_fightSteps;
-    }
-    m_records[0].x = x;
-    m_records[0].y = y;
+    int steps = 0;
+    POINT start = Stage()->LaneStart(kBoyFirstStart.x, kBoyFirstStart.y, &steps);
+    g_fightSteps = kBoyBaseSteps + steps;
+    m_records[0].x = start.x;
+    m_records[0].y = start.y;
     g_boyCalled = 0;
 }
 

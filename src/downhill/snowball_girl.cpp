@@ -1,5 +1,6 @@
 #include "downhill/snowball_girl.h"
 
+#include "base/resource_ids.h"
 #include "downhill/scene.h"
 #include "downhill/tree.h"
 
@@ -15,7 +16,7 @@ CSnowballGirl::CSnowballGirl(CDownhillScene* scene, HINSTANCE module, int phase)
     : CSnowballThrower(scene, module, kGirlId, kGirlPlace.x, kGirlFrames, kFallenFrame)
 {
     AllocAnimRecords(1);
-    SetAnimRecord(0, 0, 0, 140, 174, 306);
+    SetAnimRecord(0, 0, 0, 140, 174, IDF_SNOWBALL_GIRL);
     SetPhase(phase);
 }
 

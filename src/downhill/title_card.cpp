@@ -1,5 +1,6 @@
 #include "downhill/title_card.h"
 
+#include "base/resource_ids.h"
 #include "downhill/menu_sign.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-enum { kCardWidth = 282, kCardHeight = 155, kCardPicture = 351 };
+enum { kCardWidth = 282, kCardHeight = 155, kCardPicture = IDF_TITLE_CARD };
 // Five seconds of title.
 enum { kTitleSteps = 50 };
 

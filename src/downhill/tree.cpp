@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "base/resource_ids.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
 
@@ -20,10 +21,10 @@ CTree::CTree(CDownhillScene* scene, HINSTANCE module, int phase, int id)
     : CDownhillActor(scene, module, id), m_treeIndex(0), m_bearAboard(0)
 {
     AllocAnimRecords(4);
-    SetAnimRecord(0, 0, 0, 104, 143, 312);
-    SetAnimRecord(1, 0, 0, 135, 139, 313);
-    SetAnimRecord(2, 0, 0, 54, 72, 314);
-    SetAnimRecord(kBigTreeRecord, 0, 0, 151, 177, 311);
+    SetAnimRecord(0, 0, 0, 104, 143, IDF_TREE_1);
+    SetAnimRecord(1, 0, 0, 135, 139, IDF_TREE_2);
+    SetAnimRecord(2, 0, 0, 54, 72, IDF_TREE_3);
+    SetAnimRecord(kBigTreeRecord, 0, 0, 151, 177, IDF_BIG_TREE);
     SetPhase(phase);
 }
 

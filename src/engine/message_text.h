@@ -7,12 +7,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "base/resource_ids.h"
+
 constexpr const char* kMessageResourceType = "MSGTEXT";
-constexpr uint16_t kMessageResourceName = 101;
+constexpr uint16_t kMessageResourceName = IDR_MESSAGE;
 // The most characters a message holds: the most the message dialog's edit
 // takes (a line break counts as two, carriage return and line feed), and
 // the most the scene shows of a longer resource.
-constexpr uint32_t kMessageLimit = 255;
+constexpr uint32_t kMessageLimit = MESSAGE_LIMIT;
 // Bytes of every message buffer, the NUL included.
 constexpr uint32_t kMessageTextSize = kMessageLimit + 1;
 

@@ -14,9 +14,7 @@ CExeImage::~CExeImage()
 void CExeImage::Close()
 {
     // The tree and the view read the mapping: they go first.
-    ReleaseTree();
-    view = nullptr;
-    viewSize = 0;
+    Forget();
     m_file.Close();
 }
 
@@ -33,7 +31,7 @@ bool CExeImage::Open(const char* path)
 
 bool CExeImage::Write(HANDLE output)
 {
-    if (output == nullptr || output == INVALID_HANDLE_VALUE || root == nullptr)
+    if (output == nullptr || output == INVALID_HANDLE_VALUE || Root() == nullptr)
         return false;
     CFileSink* sink = new (std::nothrow) CFileSink(output);
     if (sink == nullptr)

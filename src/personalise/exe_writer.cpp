@@ -53,7 +53,7 @@ bool PutResourceData(CByteSink* sink, const CPeImage* image)
 {
     CResData** items;
     uint32_t count;
-    if (!image->root->CollectData(&items, &count))
+    if (!image->Root()->CollectData(&items, &count))
         return false;
     qsort(items, count, sizeof *items, CompareCurrentPosition);
     bool ok = true;
@@ -65,7 +65,7 @@ bool PutResourceData(CByteSink* sink, const CPeImage* image)
             ok = sink->Put(data->replacement, size) && PutFill(sink, padding);
         } else {
             // The item keeps the bytes that followed it in the file.
-            const uint8_t* at = image->view + image->ResourceOffset() +
+            const uint8_t* at = image->View() + image->ResourceOffset() +
                                 (data->onDisk.OffsetToData - image->ResourceRva());
             ok = sink->Put(at, size + padding);
         }
@@ -125,9 +125,9 @@ namespace {
 
 bool PutExecutable(CPeImage* image, CByteSink* sink, uint32_t checksum)
 {
-    const uint8_t* view = image->view;
-    uint64_t newDataTotal = image->root->SumRoundedSizes();
-    uint64_t content = newDataTotal + image->directorySize;
+    const uint8_t* view = image->View();
+    uint64_t newDataTotal = image->Root()->SumRoundedSizes();
+    uint64_t content = newDataTotal + image->DirectorySize();
     if (content > 0x7FFF0000u)
         return false;
     uint32_t fileAlignment = image->OptionalField(kOptFileAlignment);
@@ -140,8 +140,8 @@ bool PutExecutable(CPeImage* image, CByteSink* sink, uint32_t checksum)
     uint64_t sizeOfImage = resources.VirtualAddress + virtualSpan;
     if (sizeOfImage > 0xFFFFFFFFu)
         return false;
-    image->dataGrowth = static_cast<int32_t>(newDataTotal - image->storedDataTotal);
-    image->sectionGrowth = static_cast<int32_t>(static_cast<int64_t>(rawSize) - resources.SizeOfRawData);
+    image->RecordGrowth(static_cast<int32_t>(static_cast<int64_t>(rawSize) - resources.SizeOfRawData),
+                        static_cast<int32_t>(newDataTotal - image->StoredDataTotal()));
 
     // 1: DOS header and stub, PE signature, file header.
     bool ok = sink->Put(view, image->OptionalHeaderOffset());
@@ -154,7 +154,7 @@ bool PutExecutable(CPeImage* image, CByteSink* sink, uint32_t checksum)
     Write32(optional + image->DirectoryEntryAt(kResourceDirectoryIndex) + 4, static_cast<uint32_t>(content));
     Write32(optional + kOptSizeOfImage, static_cast<uint32_t>(sizeOfImage));
     Write32(optional + kOptSizeOfInitializedData, Read32(optional + kOptSizeOfInitializedData) +
-                                                      static_cast<uint32_t>(image->sectionGrowth));
+                                                      static_cast<uint32_t>(image->SectionGrowth()));
     Write32(optional + kOptCheckSum, checksum);
     ok = ok && sink->Put(optional, optionalSize);
 
@@ -169,7 +169,7 @@ bool PutExecutable(CPeImage* image, CByteSink* sink, uint32_t checksum)
             Write32(header + kSecVirtualSize, static_cast<uint32_t>(content));
         } else if (section.PointerToRawData > resources.PointerToRawData) {
             Write32(header + kSecPointerToRawData,
-                    section.PointerToRawData + static_cast<uint32_t>(image->sectionGrowth));
+                    section.PointerToRawData + static_cast<uint32_t>(image->SectionGrowth()));
         }
         ok = sink->Put(header, sizeof header);
     }
@@ -180,8 +180,8 @@ bool PutExecutable(CPeImage* image, CByteSink* sink, uint32_t checksum)
 
     // 5 and 6: the directory from the tree, then its name strings as they were.
     uint32_t written = 0;
-    ok = ok && PutDirectory(sink, image->root, &written);
-    ok = ok && sink->Put(view + image->ResourceOffset() + written, image->directorySize - written);
+    ok = ok && PutDirectory(sink, image->Root(), &written);
+    ok = ok && sink->Put(view + image->ResourceOffset() + written, image->DirectorySize() - written);
 
     // 7 and 8: the data, then the fill to the file alignment.
     ok = ok && PutResourceData(sink, image);

@@ -2,11 +2,12 @@
 #pragma once
 #include <windows.h>
 
+#include "base/resource_ids.h"
 #include "engine/message_text.h"
 
 enum {
-    kMessageDialog = 109,
-    kMessageEdit = 101,
+    kMessageDialog = IDD_MESSAGE,
+    kMessageEdit = IDC_MESSAGE_EDIT,
 };
 
 // Runs dialog 109 modally. Puts the typed text into message

@@ -49,6 +49,13 @@ void CPeImage::ReleaseTree()
     root = nullptr;
 }
 
+void CPeImage::Forget()
+{
+    ReleaseTree();
+    view = nullptr;
+    viewSize = 0;
+}
+
 uint32_t CPeImage::OptionalField(uint32_t at) const
 {
     return Read32(view + OptionalHeaderOffset() + at);

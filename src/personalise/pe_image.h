@@ -60,6 +60,8 @@ public:
     // smaller, and a sound resource directory.
     bool Parse(const uint8_t* bytes, uint32_t size);
     void ReleaseTree();
+    // Releases the tree and lets go of the bytes, which may then go.
+    void Forget();
 
     // Index of the section holding data directory index, or -1.
     int SectionForDirectory(uint32_t index) const;
@@ -96,21 +98,44 @@ public:
     uint32_t ResourceRva() const { return resourceRva; }
     int ResourceSection() const { return resourceSection; }
 
-    const uint8_t* view;
-    uint32_t viewSize;
-    int32_t sectionGrowth;
-    int32_t dataGrowth;
-    uint32_t storedDataTotal;
-    uint32_t directorySize;
-    CResDirectory* root;
+    // The bytes parsed, and their size.
+    const uint8_t* View() const { return view; }
+    uint32_t ViewSize() const { return viewSize; }
+    // The resource tree, null until parsed and once released.
+    const CResDirectory* Root() const { return root; }
+    CResDirectory* Root() { return root; }
+    // The data's rounded sizes summed as read, and the bytes of the
+    // directory (tables, entries and names) before the first data.
+    uint32_t StoredDataTotal() const { return storedDataTotal; }
+    uint32_t DirectorySize() const { return directorySize; }
+    // How much the resource section and its data grew in the last copy
+    // written (0 until one is).
+    int32_t SectionGrowth() const { return sectionGrowth; }
+    int32_t DataGrowth() const { return dataGrowth; }
+    void RecordGrowth(int32_t section, int32_t data)
+    {
+        sectionGrowth = section;
+        dataGrowth = data;
+    }
 
 private:
+    // It owns its tree: a copy would free it twice.
+    CPeImage(const CPeImage&) = delete;
+    CPeImage& operator=(const CPeImage&) = delete;
+
     bool ParseHeaders();
     bool DataLiesInSection() const;
     bool TablesInLevelOrder(uint32_t* tableBytes) const;
     bool NamesAfter(uint32_t tableBytes) const;
     bool DataPacked() const;
 
+    const uint8_t* view;
+    uint32_t viewSize;
+    int32_t sectionGrowth;
+    int32_t dataGrowth;
+    uint32_t storedDataTotal;
+    uint32_t directorySize;
+    CResDirectory* root;        // owned
     const PeFormat* format;     // never null; PE32 until the headers are read
     uint32_t ntOffset;
     uint32_t numberOfSections;

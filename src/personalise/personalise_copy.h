@@ -5,6 +5,9 @@
 #pragma once
 #include <windows.h>
 
+#include "base/own_path.h"
+#include "base/started_process.h"
+
 class CExeImage;
 
 // What the command needs from the window that runs it: the window owns the
@@ -26,6 +29,16 @@ void PersonaliseCopy(HWND window, CPersonaliseHost* host);
 
 // The message of every failed save: "Couldn't open file.", caption "Error".
 void ReportWriteFailure(HWND owner);
+
+// What else can stop a copy after the user typed a message, each told in a
+// message box (caption "Error") with what the user can do about it.
+enum PersonaliseFailure {
+    kFailureWrite,              // "Couldn't open file."
+    kFailureOwnFileUnreadable,  // path: the program's own file
+    kFailureNoTemporaryFile,
+    kFailureStepNotStarted,     // path: the command line that did not start
+};
+void ReportFailure(HWND owner, PersonaliseFailure failure, const char* path);
 
 // The pieces of the command, exposed for tests.
 
@@ -51,11 +64,23 @@ enum ReplacementOutcome {
     kReplacementNoTempName,   // no temporary file could be named
 };
 
+// The step that replaces the running program: the temporary file that holds
+// the new program, and the command line of the hidden copy that moves it
+// into place. Both empty when there is no step.
+struct ReplacementStep {
+    char temporary[kPathSize];
+    char command[kStartedCommandSize];
+};
+
 // Writes the image to a new temporary file and composes the command line of
 // the copy step that moves it over ownPath. The file must then read back as
 // a whole Festling program, and the folder of ownPath must have room for it;
-// otherwise it is removed. command holds kStartedCommandSize bytes.
-ReplacementOutcome PrepareReplacement(CExeImage* image, const char* ownPath, char* command);
+// otherwise it is removed.
+ReplacementOutcome PrepareReplacement(CExeImage* image, const char* ownPath, ReplacementStep* step);
+
+// Starts the step hidden. When it cannot start, its temporary file is
+// removed and the result is false.
+bool StartReplacement(const ReplacementStep& step);
 
 enum SaveOutcome {
     kSaveWritten,           // the copy is at the chosen name
@@ -67,6 +92,7 @@ enum SaveOutcome {
 // What the command does once it has a message and a file name: puts the
 // message into the image as the greeting message, upper-cases both paths in
 // place and writes the copy at chosenPath, or, when that names the running
-// program (ownPath), prepares its replacement (command, kStartedCommandSize
-// bytes). Nothing is written when the message could not be put in.
-SaveOutcome SaveMessageCopy(CExeImage* image, const char* message, char* chosenPath, char* ownPath, char* command);
+// program (ownPath), prepares its replacement step. Nothing is written when
+// the message could not be put in.
+SaveOutcome SaveMessageCopy(CExeImage* image, const char* message, char* chosenPath, char* ownPath,
+                            ReplacementStep* step);

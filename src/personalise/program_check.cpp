@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include "base/mapped_file.h"
+#include "base/own_path.h"
+#include "base/retry.h"
 #include "personalise/pe_image.h"
 #include "personalise/res_tree.h"
 #include "personalise/show_resources.h"
@@ -68,27 +70,26 @@ ProgramFileCheck CheckProgramFile(const char* path)
 
 ProgramFileCheck WaitForProgramFile(const char* path, DWORD timeLimitMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        ProgramFileCheck check = CheckProgramFile(path);
-        if (check != kProgramFileBusy || GetTickCount() - start >= timeLimitMs)
-            return check;
-        Sleep(kBusyRetryMs);
-    }
+    ProgramFileCheck check = kProgramFileBusy;
+    RetryUntilDeadline(timeLimitMs, kBusyRetryMs, [&] {
+        check = CheckProgramFile(path);
+        return check != kProgramFileBusy;
+    });
+    return check;
 }
 
 bool OwnResourcesArePlayable(HINSTANCE module)
 {
-    char ownPath[MAX_PATH];
-    DWORD length = GetModuleFileNameA(module, ownPath, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    char ownPath[kPathSize];
+    if (!GetOwnPath(module, ownPath))
         return false;
     // A program that scans or copies the file may hold it for a moment.
     CMappedFile file;
-    MapOutcome opened;
-    DWORD start = GetTickCount();
-    while ((opened = file.Open(ownPath)) == kMapBusy && GetTickCount() - start < kBusyOwnFileMs)
-        Sleep(kBusyRetryMs);
+    MapOutcome opened = kMapBusy;
+    RetryUntilDeadline(kBusyOwnFileMs, kBusyRetryMs, [&] {
+        opened = file.Open(ownPath);
+        return opened != kMapBusy;
+    });
     if (opened != kMapped)
         return false;
     CPeImage image;

@@ -168,7 +168,7 @@ bool LayOutResources(const uint8_t* input, uint32_t size, uint8_t** output, uint
 
     CResData** items;
     uint32_t count;
-    if (!image.root->CollectData(&items, &count)) {
+    if (!image.Root()->CollectData(&items, &count)) {
         *error = "out of memory";
         return false;
     }
@@ -183,7 +183,7 @@ bool LayOutResources(const uint8_t* input, uint32_t size, uint8_t** output, uint
     free(items);
     qsort(order, count, sizeof *order, CompareSortItems);
 
-    CDirectoryLayout directory(image.root);
+    CDirectoryLayout directory(image.Root());
     uint32_t directorySize = directory.Size();
     uint64_t dataTotal = 0;
     for (uint32_t i = 0; i < count; ++i)

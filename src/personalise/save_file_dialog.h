@@ -2,8 +2,8 @@
 #pragma once
 #include <windows.h>
 
-enum { kPathSize = 260 };
+#include "base/own_path.h"
 
-// Asks for a file name; path (260 bytes) holds the proposed name and
+// Asks for a file name; path (kPathSize bytes) holds the proposed name and
 // receives the chosen one. True when the user confirmed a name.
 bool AskSaveFileName(HWND owner, char* path);

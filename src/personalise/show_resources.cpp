@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "core/le_bytes.h"
+#include "base/resource_ids.h"
 #include "engine/message_text.h"
 #include "core/fig_decoder.h"
 #include "graphics/packed_dib.h"
@@ -113,30 +114,30 @@ void KeyText(const char* key, bool isType, char* text, size_t size)
 // Every resource the show reads, with what it must hold. The tune is
 // optional: without it the show plays silently.
 const ShowResource kShowResources[] = {
-    {"FIG", IntegerKey(300), kShowResourceFigure},
-    {"FIG", IntegerKey(301), kShowResourceFigure},
-    {"FIG", IntegerKey(302), kShowResourceFigure},
-    {"FIG", IntegerKey(303), kShowResourceFigure},
-    {"FIG", IntegerKey(304), kShowResourceFigure},
-    {"FIG", IntegerKey(305), kShowResourceFigure},
-    {"FIG", IntegerKey(306), kShowResourceFigure},
-    {"FIG", IntegerKey(307), kShowResourceFigure},
-    {"FIG", IntegerKey(308), kShowResourceFigure},
-    {"FIG", IntegerKey(309), kShowResourceFigure},
-    {"FIG", IntegerKey(310), kShowResourceFigure},
-    {"FIG", IntegerKey(311), kShowResourceFigure},
-    {"FIG", IntegerKey(312), kShowResourceFigure},
-    {"FIG", IntegerKey(313), kShowResourceFigure},
-    {"FIG", IntegerKey(314), kShowResourceFigure},
-    {"FIG", IntegerKey(350), kShowResourceFigure},
-    {"FIG", IntegerKey(351), kShowResourceFigure},
-    {"FIG", IntegerKey(1200), kShowResourceFigure},
-    {"FIG", IntegerKey(1201), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_SLED_BEAR), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_MENU_SIGN), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_SNOWBALL_BOY), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_SLED_WAVE), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_SLED_PLOUGH), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_SLED_RIDE), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_SNOWBALL_GIRL), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_CRASH_HEAD), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_CRASH_LEGS), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_SNOWMAN), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_SLED_HIT), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_BIG_TREE), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_TREE_1), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_TREE_2), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_TREE_3), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_SNOWDRIFT), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_TITLE_CARD), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_CARD_PICTURE), kShowResourceFigure},
+    {"FIG", IntegerKey(IDF_CARD_ANIMATION), kShowResourceFigure},
     {"DIB", "IDB_PAL", kShowResourcePalette},
     {kMessageResourceType, IntegerKey(kMessageResourceName), kShowResourcePresent},
-    {"CONFIG", IntegerKey(1200), kShowResourcePresent},
-    {IntegerKey(kDialogType), IntegerKey(107), kShowResourcePresent},
-    {IntegerKey(kDialogType), IntegerKey(109), kShowResourcePresent},
+    {"CONFIG", IntegerKey(IDR_AREA_CODE), kShowResourcePresent},
+    {IntegerKey(kDialogType), IntegerKey(IDD_CARD), kShowResourcePresent},
+    {IntegerKey(kDialogType), IntegerKey(IDD_MESSAGE), kShowResourcePresent},
     {"MIDI", "IDM_MUSIC", kShowResourceOptional},
 };
 

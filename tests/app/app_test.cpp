@@ -135,7 +135,7 @@ TEST(MainWindow, AddSceneMessageAddsOneSceneWhateverItsStartMode)
     ASSERT_NE(app->Engine(), nullptr);
     EXPECT_EQ(app->Engine()->SceneCount(), 1);
     int spritesPerScene = app->Engine()->SpriteCount();
-    EXPECT_EQ(spritesPerScene, 11);
+    EXPECT_EQ(spritesPerScene, 10) << "the downhill scene's ten actors";
 
     static const char text[] = "/s sled";
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);

@@ -37,7 +37,10 @@ HMODULE MusicModule()
     static HMODULE module;
     static std::string path;
     if (module == nullptr) {
-        module = MakeCardModule({{"MIDI", 0, kDefaultTune, "IDM_MUSIC"}, {"MIDI", 0, kOtherTune, "OTHER"}}, &path);
+        module = MakeCardModule({{"MIDI", 0, kDefaultTune, "IDM_MUSIC"},
+                                 {"MIDI", 0, kOtherTune, "OTHER"},
+                                 {"MIDI", 0, {'n', 'o', 't', ' ', 'M', 'I', 'D', 'I'}, "BROKEN"}},
+                                &path);
         RegisterMainClass(module);
         atexit([] { DropCardModule(module, path); });
     }
@@ -195,6 +198,28 @@ TEST(Music, AMissingTuneOrAnUnwritableTemporaryFolderLeavesNoTune)
     EXPECT_EQ(TunePath(app), "");
     EXPECT_EQ(Device(app), static_cast<uint32_t>(kNoDevice));
     delete app;
+    Pump();
+}
+
+TEST(Music, StartSaysWhatCameOfTheTune)
+{
+    struct Case {
+        const char* name;
+        TuneOutcome outcome;
+        bool playing;
+    };
+    static const Case cases[] = {
+        {nullptr, kTunePlaying, true},
+        {"OTHER", kTunePlaying, true},
+        {"NO_SUCH_TUNE", kTuneMissing, false},
+        {"BROKEN", kTuneDeviceFailed, false},
+    };
+    for (const Case& c : cases) {
+        CMusic music(MusicModule(), nullptr);
+        const char* label = c.name ? c.name : "the program's own tune";
+        EXPECT_EQ(music.Start(c.name), c.outcome) << label;
+        EXPECT_EQ(music.Device() != static_cast<uint32_t>(kNoDevice), c.playing) << label;
+    }
     Pump();
 }
 

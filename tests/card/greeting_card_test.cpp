@@ -1,6 +1,8 @@
 #include "card/greeting_card.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -133,9 +135,7 @@ void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD)
         g_scriptLeftCardOpen = true;
         CloseCard(OpenCardWindow());
     }
-    g_cardReleased = state->faceImage == nullptr && state->animationResource == nullptr &&
-                     state->animation == nullptr && state->linkCursor == nullptr && state->sendCursor == nullptr &&
-                     state->personaliseCursor == nullptr && state->window == nullptr;
+    g_cardReleased = state->HoldsNothing();
 }
 
 // The card that is open now.
@@ -294,9 +294,9 @@ TEST(GreetingCard, OpensCentredAtThePictureSizeWithTheAnimationInTheBottomStrip)
     int result = RunCard(modules.full, [](HWND card) {
         GetWindowRect(card, &window);
         GetClientRect(card, &client);
-        ASSERT_NE(Card()->animation, nullptr);
-        frame = Card()->animation->FrameRect();
-        playState = Card()->animation->PlayState();
+        ASSERT_NE(Card()->Animation(), nullptr);
+        frame = Card()->Animation()->FrameRect();
+        playState = Card()->Animation()->PlayState();
         UpdateWindow(card);
         HDC dc = GetDC(card);
         face = GetPixel(dc, 5, 5);
@@ -357,7 +357,7 @@ TEST(GreetingCard, ClicksRestartTheCloseTimerButDoNotResetTheCount)
             SendMessageA(card, WM_TIMER, kCloseTimer, 0);
         // A click outside every area only restarts the timer.
         SendMessageA(card, WM_LBUTTONDOWN, 0, At(kCardWidth + 5, 10));
-        countAfterClick = Card()->closeCountdown;
+        countAfterClick = Card()->CloseCountdown();
         SendMessageA(card, WM_TIMER, kCloseTimer, 0);
         openBeforeLastTick = OpenCardWindow() != nullptr;
         SendMessageA(card, WM_TIMER, kCloseTimer, 0);
@@ -374,9 +374,9 @@ TEST(GreetingCard, TheCursorFollowsTheAreas)
     ASSERT_NE(modules.full, nullptr);
     static HCURSOR shown[5], link, send, personalise;
     RunCard(modules.full, [](HWND card) {
-        link = Card()->linkCursor;
-        send = Card()->sendCursor;
-        personalise = Card()->personaliseCursor;
+        link = Card()->LinkCursor();
+        send = Card()->SendCursor();
+        personalise = Card()->PersonaliseCursor();
         const POINT points[] = {{400, 30}, {300, 30}, {50, 250}, {400, 260}, {200, 150}};
         for (int i = 0; i < 5; ++i) {
             SetCursor(nullptr);
@@ -406,8 +406,8 @@ TEST(GreetingCard, ASecondCardIsRefusedAndLeavesTheOpenOneAlone)
     RunCard(modules.full, [](HWND card) {
         cardWindow = card;
         second = ShowGreetingCard(GetModuleHandleA(nullptr), GetDesktopWindow(), "other", "other", &g_show);
-        ownerAfter = Card()->ownerWindow;
-        windowAfter = Card()->window;
+        ownerAfter = Card()->OwnerWindow();
+        windowAfter = Card()->Window();
         SendMessageA(card, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(second, 0);
@@ -425,9 +425,9 @@ TEST(GreetingCard, WithoutAnimationOrAreaCodeTheCardStillWorks)
     static char rowOne[kCardUrlSize];
     static RECT client;
     int result = RunCard(modules.bare, [](HWND card) {
-        hasAnimation = Card()->animation != nullptr;
+        hasAnimation = Card()->Animation() != nullptr;
         GetClientRect(card, &client);
-        strcpy(rowOne, Card()->links.UrlTemplate(1));
+        strcpy(rowOne, Card()->Links().UrlTemplate(1));
         SendMessageA(card, WM_TIMER, kAnimationTimer, 0); // a stray animation tick is harmless
         SendMessageA(card, WM_COMMAND, IDOK, 0);
     });
@@ -622,39 +622,19 @@ private:
             Sleep(20);
         }
     }
-    volatile bool m_seen;
-    volatile bool m_stop;
+    std::atomic<bool> m_seen;
+    std::atomic<bool> m_stop;
     std::thread m_thread;
 };
 
-// Wine keeps a thread's view of the key states for up to 50 ms, so the
-// change is waited out before the card looks at it. Whenever one of its
-// windows gains the focus (the card at its start, the card again when the
-// message dialog closes) Wine also takes the key states over from the X
-// server, which never saw the injected key: a press made just before that
-// is taken back. So the key is pressed again until it has stayed down for a
-// while with the window events that were pending handled (a release cannot
-// be taken back that way).
-void PressControl(bool down)
+// The card reads Ctrl as the thread saw it with the key being handled, so
+// holding it is a change to the thread's key state, no input injected.
+void HoldControl(bool down)
 {
-    const DWORD kHeldMs = down ? 200 : 0, kLimitMs = 10000;
-    DWORD start = GetTickCount(), heldSince = 0;
-    bool held = false;
-    keybd_event(VK_CONTROL, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
-    while (GetTickCount() - start < kLimitMs) {
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // handles the pending X events
-        if (((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0) != down) {
-            keybd_event(VK_CONTROL, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
-            held = false;
-        } else if (!held) {
-            held = true;
-            heldSince = GetTickCount();
-        } else if (GetTickCount() - heldSince >= kHeldMs) {
-            return;
-        }
-        Sleep(10);
-    }
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
 }
 
 } // namespace
@@ -690,9 +670,9 @@ TEST(GreetingCard, CtrlMAndThePersonaliseAreaRunThePersonaliseCommand)
         for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
             const Case& c = cases[i];
             watch.Reset();
-            PressControl(c.control);
+            HoldControl(c.control);
             SendMessageA(card, c.message, c.wParam, c.lParam);
-            PressControl(false);
+            HoldControl(false);
             shown[i] = watch.Seen();
         }
         openAfterwards = OpenCardWindow() != nullptr;

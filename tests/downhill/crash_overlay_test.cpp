@@ -2,13 +2,14 @@
 
 #include "downhill/downhill_fixture.h"
 #include "downhill/obstacle.h"
+#include "downhill/sled.h"
 
 TEST_F(DownhillTest, HeadLooksAboutBurstsAndMakesTheSledWave)
 {
     CAnimSprite* overlay = Actor(kOverlayId);
     CAnimSprite* sled = Actor(kSledId);
-    sled->SetPhase(1);
-    overlay->SetPhase(1);
+    sled->SetPhase(CSled::kRiding);
+    overlay->SetPhase(CCrashOverlay::kHeadOnSled);
     EXPECT_EQ(g_headOnSled, 1);
     EXPECT_EQ(overlay->m_shown, 1);
     EXPECT_STAGE_AT(overlay, 253, 98);
@@ -32,14 +33,14 @@ TEST_F(DownhillTest, HeadLooksAboutBurstsAndMakesTheSledWave)
         EXPECT_EQ(g_headOnSled, step < 46 ? 1 : 0) << "Step " << step;
     }
     overlay->Step();
-    EXPECT_EQ(overlay->m_phase, 0);
+    EXPECT_EQ(overlay->m_phase, CCrashOverlay::kHidden);
     EXPECT_EQ(overlay->m_shown, 0);
 }
 
 TEST_F(DownhillTest, LegsKickWithoutEnd)
 {
     CAnimSprite* overlay = Actor(kOverlayId);
-    overlay->SetPhase(2);
+    overlay->SetPhase(CCrashOverlay::kLegsInDrift);
     EXPECT_STAGE_AT(overlay, 347, 151);
     EXPECT_EQ(overlay->m_rect.right - overlay->m_rect.left, 88);
     EXPECT_EQ(overlay->m_rect.bottom - overlay->m_rect.top, 39);
@@ -48,7 +49,7 @@ TEST_F(DownhillTest, LegsKickWithoutEnd)
         overlay->Step();
         ASSERT_EQ(overlay->m_frame, step % 2) << "Step " << step;
     }
-    EXPECT_EQ(overlay->m_phase, 2);
+    EXPECT_EQ(overlay->m_phase, CCrashOverlay::kLegsInDrift);
 }
 
 TEST_F(DownhillTest, DriftDuringTheHeadLeavesTheHeadFlagSet)
@@ -56,10 +57,10 @@ TEST_F(DownhillTest, DriftDuringTheHeadLeavesTheHeadFlagSet)
     Ticks(50);
     scene->SendPhase(kObstacleId, CObstacle::kSnowman);
     Ticks(10);
-    ASSERT_EQ(Actor(kOverlayId)->m_phase, 1);
+    ASSERT_EQ(Actor(kOverlayId)->m_phase, CCrashOverlay::kHeadOnSled);
     // Board 4 while the head rests on the sled.
     scene->SendPhase(kObstacleId, CObstacle::kDrift);
     Ticks(12);
-    EXPECT_EQ(Actor(kOverlayId)->m_phase, 2);
+    EXPECT_EQ(Actor(kOverlayId)->m_phase, CCrashOverlay::kLegsInDrift);
     EXPECT_EQ(g_headOnSled, 1);
 }

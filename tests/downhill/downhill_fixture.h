@@ -31,7 +31,6 @@ protected:
         // Every actor takes its place again on the stage of that screen.
         for (int i = 0; i < scene->GetSpriteCount(); ++i)
             scene->GetSprite(i)->SetPhase(scene->GetSprite(i)->m_phase);
-        scene->FindSprite(kBubbleId)->Hide();
         // The scene seeds from the tick count; the tests want a known sequence.
         srand(kSeed);
     }

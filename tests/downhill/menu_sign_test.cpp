@@ -1,6 +1,7 @@
 #include "downhill/menu_sign.h"
 
 #include "downhill/downhill_fixture.h"
+#include "downhill/tree.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(MenuSignTest, BoardsCanBeClickedAgain)
     Ticks(3);
     const POINT moved = StagePos(Actor(kBigTreeId));
     ClickAt(520, 70);
-    EXPECT_EQ(Actor(kBigTreeId)->m_phase, 6);
+    EXPECT_EQ(Actor(kBigTreeId)->m_phase, CTree::kBigTreePassing);
     POINT restarted = StagePos(Actor(kBigTreeId));
     EXPECT_EQ(restarted.x, moved.x + 3 * kLaneStepX) << "the second click sends the big tree back to its start";
     EXPECT_EQ(restarted.y, moved.y + 3 * kLaneStepY);

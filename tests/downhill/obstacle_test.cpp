@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "downhill/crash_overlay.h"
 #include "downhill/downhill_fixture.h"
+#include "downhill/menu_sign.h"
 #include "downhill/sled.h"
 
 namespace {
@@ -27,13 +29,13 @@ TEST_F(ObstacleTest, SnowmanBurstsAtTheSledAndSendsTheHeadAtFrameTwo)
     Ticks(1);
     EXPECT_STAGE_AT(obstacle(), 252, 131);
     EXPECT_EQ(obstacle()->m_frame, 1);
-    EXPECT_EQ(Actor(kOverlayId)->m_phase, 0);
+    EXPECT_EQ(Actor(kOverlayId)->m_phase, CCrashOverlay::kHidden);
 
     // Frame 2: the head is sent and, stepped later in the list, takes its
     // first Step in the same tick.
     Ticks(1);
     EXPECT_EQ(obstacle()->m_frame, 2);
-    EXPECT_EQ(Actor(kOverlayId)->m_phase, 1);
+    EXPECT_EQ(Actor(kOverlayId)->m_phase, CCrashOverlay::kHeadOnSled);
     EXPECT_EQ(Actor(kOverlayId)->m_ticks, 1);
     EXPECT_EQ(g_headOnSled, 1);
 
@@ -41,7 +43,7 @@ TEST_F(ObstacleTest, SnowmanBurstsAtTheSledAndSendsTheHeadAtFrameTwo)
     for (int frame : frames) {
         Ticks(1);
         EXPECT_EQ(obstacle()->m_frame, frame);
-        EXPECT_EQ(Actor(kOverlayId)->m_phase, 1) << "the head was sent again";
+        EXPECT_EQ(Actor(kOverlayId)->m_phase, CCrashOverlay::kHeadOnSled) << "the head was sent again";
     }
 }
 
@@ -51,11 +53,11 @@ TEST_F(ObstacleTest, BrokenSnowmanStopsOnceWhollyOffTheScreen)
     // From stage (252, 131) its right edge, at screen 690, needs eight more
     // lane Steps to reach 0.
     Ticks(9 + 7);
-    EXPECT_EQ(obstacle()->m_phase, 1);
+    EXPECT_EQ(obstacle()->m_phase, CObstacle::kSnowman);
     EXPECT_EQ(obstacle()->m_shown, 1);
     EXPECT_GT(obstacle()->m_rect.right, 0);
     Ticks(1);
-    EXPECT_EQ(obstacle()->m_phase, 0);
+    EXPECT_EQ(obstacle()->m_phase, CObstacle::kHidden);
     EXPECT_EQ(obstacle()->m_shown, 0);
     const RECT stopped = obstacle()->m_rect;
     EXPECT_LE(stopped.right, 0);
@@ -83,7 +85,7 @@ TEST_F(ObstacleTest, SnowmanWithoutLaneStepsHitsOnItsFirstMove)
     EXPECT_EQ(obstacle()->m_frame, 1);
     obstacle()->Step();
     EXPECT_EQ(obstacle()->m_frame, 2);
-    EXPECT_EQ(Actor(kOverlayId)->m_phase, 1);
+    EXPECT_EQ(Actor(kOverlayId)->m_phase, CCrashOverlay::kHeadOnSled);
 }
 
 TEST_F(ObstacleTest, DriftStopsTheSledAndShowsTheMessageAtStepThirty)
@@ -91,7 +93,7 @@ TEST_F(ObstacleTest, DriftStopsTheSledAndShowsTheMessageAtStepThirty)
     Ticks(50);
     // Board 4: the drift is sent, the sign hides.
     scene->SendPhase(kObstacleId, CObstacle::kDrift);
-    Actor(kMenuSignId)->SetPhase(0);
+    Actor(kMenuSignId)->SetPhase(CMenuSign::kHidden);
     EXPECT_STAGE_AT(obstacle(), 1039, 573);
     EXPECT_EQ(obstacle()->m_rect.right - obstacle()->m_rect.left, 293);
     EXPECT_EQ(obstacle()->m_rect.bottom - obstacle()->m_rect.top, 130);
@@ -104,16 +106,16 @@ TEST_F(ObstacleTest, DriftStopsTheSledAndShowsTheMessageAtStepThirty)
     Ticks(1);  // Step 10: the crash
     EXPECT_EQ(g_driftReached, 1);
     EXPECT_EQ(g_sceneryPaused, 1);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 6);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kPloughing);
     EXPECT_STAGE_AT(Actor(kSledId), 232, 137);
 
     Ticks(1);  // the sled's first Step ploughs in
     EXPECT_EQ(Actor(kSledId)->m_frame, 1);
-    EXPECT_EQ(Actor(kOverlayId)->m_phase, 0);
+    EXPECT_EQ(Actor(kOverlayId)->m_phase, CCrashOverlay::kHidden);
     Ticks(1);  // its second calls the legs and hides it
-    EXPECT_EQ(Actor(kSledId)->m_phase, 0);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kHidden);
     EXPECT_EQ(Actor(kSledId)->m_shown, 0);
-    EXPECT_EQ(Actor(kOverlayId)->m_phase, 2);
+    EXPECT_EQ(Actor(kOverlayId)->m_phase, CCrashOverlay::kLegsInDrift);
     EXPECT_STAGE_AT(Actor(kOverlayId), 347, 151);
 
     // The trees stand still from the tick after the crash.
@@ -127,9 +129,9 @@ TEST_F(ObstacleTest, DriftStopsTheSledAndShowsTheMessageAtStepThirty)
 
     // The drift stands for good.
     Ticks(100);
-    EXPECT_EQ(obstacle()->m_phase, 2);
+    EXPECT_EQ(obstacle()->m_phase, CObstacle::kDrift);
     EXPECT_STAGE_AT(obstacle(), 247, 177);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 0);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kHidden);
 }
 
 TEST_F(ObstacleTest, DriftCrashesOncePerRun)
@@ -142,7 +144,7 @@ TEST_F(ObstacleTest, DriftCrashesOncePerRun)
     scene->SendPhase(kObstacleId, CObstacle::kDrift);
     Ticks(12);
     EXPECT_EQ(g_sceneryPaused, 0);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 1);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kRiding);
 }
 
 TEST_F(ObstacleTest, MessageComesAtStepThirtyEvenIfTheDriftIsStillComing)

@@ -3,8 +3,10 @@
 #include <string.h>
 
 #include "downhill/downhill_fixture.h"
-#include "downhill/tree.h"
+#include "downhill/menu_sign.h"
 #include "downhill/sled.h"
+#include "downhill/title_card.h"
+#include "downhill/tree.h"
 
 TEST_F(DownhillTest, StageIsCentredOnTheUsableScreen)
 {
@@ -46,22 +48,21 @@ TEST_F(DownhillTest, LaneStartLiesBeyondTheScreenOnTheLaneThroughThePoint)
     }
 }
 
-TEST_F(DownhillTest, ActorsAreListedSledFirstAndBubbleLast)
+TEST_F(DownhillTest, ActorsAreListedSledFirstAndTheSignLast)
 {
-    const int listOrder[] = {3, 5, 6, 7, 10, 9, 11, 2, 8, 4, 1};
-    ASSERT_EQ(scene->GetSpriteCount(), 11);
-    for (int i = 0; i < 11; ++i)
+    const int listOrder[] = {kSledId,  kUpperLaneId, kLowerLaneId, kBigTreeId, kBoyId,
+                             kGirlId,  kObstacleId,  kTitleCardId, kOverlayId, kMenuSignId};
+    const int count = sizeof listOrder / sizeof listOrder[0];
+    ASSERT_EQ(scene->GetSpriteCount(), count);
+    for (int i = 0; i < count; ++i)
         EXPECT_EQ(scene->GetSprite(i)->m_id, listOrder[i]) << "list position " << i;
 
-    // Only the title card plays from the start; the bubble exists but is hidden.
-    for (int i = 0; i < 11; ++i) {
+    // Only the title card plays from the start.
+    for (int i = 0; i < count; ++i) {
         const CSprite* actor = scene->GetSprite(i);
         EXPECT_EQ(actor->m_phase, actor->m_id == kTitleCardId ? 1 : 0) << "actor " << actor->m_id;
         EXPECT_EQ(actor->m_shown, actor->m_id == kTitleCardId ? 1 : 0) << "actor " << actor->m_id;
     }
-    CSprite* bubble = scene->FindSprite(kBubbleId);
-    ASSERT_NE(bubble, nullptr);
-    EXPECT_EQ(bubble->IsShown(), 0);
 }
 
 TEST_F(DownhillTest, SceneIsNamedSledInFolderDownhill)
@@ -107,7 +108,7 @@ TEST(DownhillSourcePath, LongPathKeepsItsEnd)
 TEST_F(DownhillTest, SendPhaseReachesTheActorAtOnceAndIgnoresUnknownIds)
 {
     scene->SendPhase(kSledId, CSled::kRiding);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 1);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kRiding);
     EXPECT_EQ(Actor(kSledId)->m_shown, 1);
     scene->SendPhase(99, 1);
     scene->SendPhase(0, 1);
@@ -131,21 +132,21 @@ TEST_F(DownhillTest, PlaceAtRecordAddsTheStageOrigin)
 TEST_F(DownhillTest, TitleCardHandsOverAtStepFifty)
 {
     Ticks(49);
-    EXPECT_EQ(Actor(kTitleCardId)->m_phase, 1);
+    EXPECT_EQ(Actor(kTitleCardId)->m_phase, CTitleCard::kShown);
     EXPECT_EQ(Actor(kTitleCardId)->m_shown, 1);
     for (int id : {kSledId, kMenuSignId, kUpperLaneId, kLowerLaneId})
         EXPECT_EQ(Actor(id)->m_phase, 0) << "actor " << id;
 
     Ticks(1);
-    EXPECT_EQ(Actor(kTitleCardId)->m_phase, 2);
+    EXPECT_EQ(Actor(kTitleCardId)->m_phase, CTitleCard::kGone);
     EXPECT_EQ(Actor(kTitleCardId)->m_shown, 0);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 1);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kRiding);
     EXPECT_EQ(Actor(kSledId)->m_shown, 1);
-    EXPECT_EQ(Actor(kMenuSignId)->m_phase, 1);
+    EXPECT_EQ(Actor(kMenuSignId)->m_phase, CMenuSign::kShown);
     EXPECT_EQ(Actor(kMenuSignId)->m_shown, 1);
     // The lanes wait, hidden, for their next Step to start a pass.
-    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, 1);
-    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, 2);
+    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, CTree::kUpperLane);
+    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, CTree::kLowerLane);
     EXPECT_EQ(Actor(kUpperLaneId)->m_shown, 0);
 
     // Next tick: the upper lane draws its tree before the lower lane.
@@ -156,8 +157,8 @@ TEST_F(DownhillTest, TitleCardHandsOverAtStepFifty)
     Ticks(1);
     EXPECT_EQ(Actor<CTree>(kUpperLaneId)->m_treeIndex, upper);
     EXPECT_EQ(Actor<CTree>(kLowerLaneId)->m_treeIndex, lower);
-    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, 3);
-    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, 4);
+    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, CTree::kPassingUpper);
+    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, CTree::kPassingLower);
     EXPECT_EQ(Actor(kSledId)->m_frame, 1);
 }
 
@@ -208,10 +209,6 @@ TEST_F(DownhillTest, LeftClickOpensTheCardOnlyOnceTheMessageIsShown)
         }
         actor->OnMouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
         bool posted = TakePostedRightClick(hwnd, &w, &l);
-        if (actor->m_id == kBubbleId) {
-            EXPECT_FALSE(posted) << "the bubble has no click rule";
-            continue;
-        }
         EXPECT_TRUE(posted) << "actor " << actor->m_id;
         EXPECT_EQ(w, static_cast<WPARAM>(MK_LBUTTON)) << "actor " << actor->m_id;
         EXPECT_EQ(l, point) << "actor " << actor->m_id;

@@ -1,7 +1,10 @@
 #include "downhill/snowball_boy.h"
 
 #include "downhill/downhill_fixture.h"
+#include "downhill/sled.h"
 #include "downhill/snowball_girl.h"
+#include "downhill/snowball_thrower.h"
+#include "downhill/tree.h"
 
 namespace {
 
@@ -39,15 +42,15 @@ TEST_F(SnowballFightTest, BoyAndGirlStartSoAsToArriveTogether)
     }
     EXPECT_STAGE_AT(boy(), 398, 139);
     EXPECT_STAGE_AT(girl(), 115, 258);
-    EXPECT_EQ(boy()->m_phase, 1);
-    EXPECT_EQ(girl()->m_phase, 1);
+    EXPECT_EQ(boy()->m_phase, CSnowballThrower::kComing);
+    EXPECT_EQ(girl()->m_phase, CSnowballThrower::kComing);
 
     // Tick A: the boy calls the sled; the girl starts throwing.
     Ticks(1);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 7);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kCalled);
     EXPECT_EQ(g_boyCalled, 1);
-    EXPECT_EQ(boy()->m_phase, 1);
-    EXPECT_EQ(girl()->m_phase, 2);
+    EXPECT_EQ(boy()->m_phase, CSnowballThrower::kComing);
+    EXPECT_EQ(girl()->m_phase, CSnowballThrower::kThrowing);
     EXPECT_STAGE_AT(boy(), 398, 139);
 }
 
@@ -55,7 +58,7 @@ TEST_F(SnowballFightTest, BoyPausesTheSceneryWhileHeThrowsAndIsHit)
 {
     Ticks(9);  // to tick A
     Ticks(1);  // A + 1
-    EXPECT_EQ(boy()->m_phase, 2);
+    EXPECT_EQ(boy()->m_phase, CSnowballThrower::kThrowing);
     EXPECT_EQ(g_sceneryPaused, 1);
 
     // The trees were stepped before the boy paused them, so they stand still
@@ -81,9 +84,9 @@ TEST_F(SnowballFightTest, BoyPausesTheSceneryWhileHeThrowsAndIsHit)
 
     // A + 14: both tables end in the same tick.
     Ticks(1);
-    EXPECT_EQ(boy()->m_phase, 3);
+    EXPECT_EQ(boy()->m_phase, CSnowballThrower::kLeaving);
     EXPECT_EQ(boy()->m_frame, 3);
-    EXPECT_EQ(girl()->m_phase, 3);
+    EXPECT_EQ(girl()->m_phase, CSnowballThrower::kLeaving);
     EXPECT_EQ(girl()->m_frame, 3);
     EXPECT_EQ(g_sceneryPaused, 0);
 }
@@ -91,14 +94,14 @@ TEST_F(SnowballFightTest, BoyPausesTheSceneryWhileHeThrowsAndIsHit)
 TEST_F(SnowballFightTest, BothLeaveOverTheScreenCornerAndTheGirlRestartsTheLanes)
 {
     Ticks(23);  // to A + 14
-    ASSERT_EQ(boy()->m_phase, 3);
+    ASSERT_EQ(boy()->m_phase, CSnowballThrower::kLeaving);
 
     // The boy needs nine moves to be wholly above and left of the screen.
     Ticks(9);
-    EXPECT_EQ(boy()->m_phase, 3);
+    EXPECT_EQ(boy()->m_phase, CSnowballThrower::kLeaving);
     EXPECT_STAGE_AT(boy(), 398 - 9 * 88, 139 - 9 * 44);
     Ticks(1);
-    EXPECT_EQ(boy()->m_phase, 0);
+    EXPECT_EQ(boy()->m_phase, CSnowballThrower::kHidden);
     EXPECT_EQ(boy()->m_shown, 0);
     EXPECT_LE(boy()->m_rect.right, 0);
     EXPECT_LE(boy()->m_rect.bottom, 0);
@@ -107,20 +110,20 @@ TEST_F(SnowballFightTest, BothLeaveOverTheScreenCornerAndTheGirlRestartsTheLanes
     // stopped the scenery meanwhile: she sets it going again.
     g_sceneryPaused = 1;
     Ticks(3);
-    EXPECT_EQ(girl()->m_phase, 3);
+    EXPECT_EQ(girl()->m_phase, CSnowballThrower::kLeaving);
     EXPECT_EQ(girl()->m_shown, 1);
     Ticks(1);
-    EXPECT_EQ(girl()->m_phase, 0);
+    EXPECT_EQ(girl()->m_phase, CSnowballThrower::kHidden);
     EXPECT_EQ(girl()->m_shown, 0);
     EXPECT_EQ(g_sceneryPaused, 0);
-    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, 1);
-    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, 2);
+    EXPECT_EQ(Actor(kUpperLaneId)->m_phase, CTree::kUpperLane);
+    EXPECT_EQ(Actor(kLowerLaneId)->m_phase, CTree::kLowerLane);
 }
 
 TEST_F(SnowballFightTest, BoardTwoAgainRestartsBothAndKeepsThePauseUntilTheBoyIsDone)
 {
     Ticks(11);  // the boy is throwing; scenery paused
-    ASSERT_EQ(boy()->m_phase, 2);
+    ASSERT_EQ(boy()->m_phase, CSnowballThrower::kThrowing);
     scene->SendPhase(kBoyId, CSnowballBoy::kComing);
     scene->SendPhase(kGirlId, CSnowballGirl::kComing);
     EXPECT_STAGE_AT(boy(), 1102, 491);
@@ -128,7 +131,7 @@ TEST_F(SnowballFightTest, BoardTwoAgainRestartsBothAndKeepsThePauseUntilTheBoyIs
     EXPECT_EQ(g_sceneryPaused, 1);
     Ticks(10);
     EXPECT_EQ(g_sceneryPaused, 1);
-    EXPECT_EQ(boy()->m_phase, 2);
+    EXPECT_EQ(boy()->m_phase, CSnowballThrower::kThrowing);
 }
 
 TEST_F(DownhillTest, BoyCountsLaneStepsOnOtherScreens)

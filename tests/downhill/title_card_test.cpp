@@ -1,6 +1,7 @@
 #include "downhill/title_card.h"
 
 #include "downhill/downhill_fixture.h"
+#include "downhill/menu_sign.h"
 
 TEST_F(DownhillTest, TitleCardIsCentredOnTheUsableScreen)
 {
@@ -14,7 +15,7 @@ TEST_F(DownhillTest, TitleCardIsCentredOnTheUsableScreen)
     for (const Case& c : cases) {
         UseScreen(c.width, c.height);
         CAnimSprite* card = Actor(kTitleCardId);
-        card->SetPhase(1);
+        card->SetPhase(CTitleCard::kShown);
         EXPECT_EQ(card->m_rect.left, c.left) << c.width << " x " << c.height;
         EXPECT_EQ(card->m_rect.top, c.top) << c.width << " x " << c.height;
         EXPECT_EQ(card->m_rect.right - card->m_rect.left, 282);
@@ -27,9 +28,9 @@ TEST_F(DownhillTest, TitleCardStaysHiddenAfterItsFiveSeconds)
 {
     CAnimSprite* card = Actor(kTitleCardId);
     Ticks(50);
-    EXPECT_EQ(card->m_phase, 2);
+    EXPECT_EQ(card->m_phase, CTitleCard::kGone);
     Ticks(200);
-    EXPECT_EQ(card->m_phase, 2);
+    EXPECT_EQ(card->m_phase, CTitleCard::kGone);
     EXPECT_EQ(card->m_shown, 0);
-    EXPECT_EQ(Actor(kMenuSignId)->m_phase, 1) << "the sign was started once and stays";
+    EXPECT_EQ(Actor(kMenuSignId)->m_phase, CMenuSign::kShown) << "the sign was started once and stays";
 }

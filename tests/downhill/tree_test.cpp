@@ -1,6 +1,7 @@
 #include "downhill/tree.h"
 
 #include "downhill/downhill_fixture.h"
+#include "downhill/sled.h"
 
 namespace {
 
@@ -43,22 +44,22 @@ TEST_F(TreeTest, LanesStartBeyondTheScreenByPicture)
 TEST_F(TreeTest, PassEndsPastTheStageOriginAndTheNextFollowsAfterOneHiddenStep)
 {
     CTree* t = tree(kUpperLaneId);
-    t->SetPhase(1);
+    t->SetPhase(CTree::kUpperLane);
     t->Step();
     AnimRecord first = t->m_records[t->m_treeIndex];
     int steps = 0;
-    while (t->m_phase == 3 && steps < 100) {
+    while (t->m_phase == CTree::kPassingUpper && steps < 100) {
         POINT before = StagePos(t);
         t->Step();
         ++steps;
-        if (t->m_phase == 3) {
+        if (t->m_phase == CTree::kPassingUpper) {
             POINT after = StagePos(t);
             ASSERT_EQ(after.x, before.x - 88);
             ASSERT_EQ(after.y, before.y - 44);
             ASSERT_EQ(t->m_shown, 1);
         }
     }
-    ASSERT_EQ(t->m_phase, 1) << "the pass never ended";
+    ASSERT_EQ(t->m_phase, CTree::kUpperLane) << "the pass never ended";
     EXPECT_EQ(t->m_shown, 0);
     // It ended on the first Step that took it wholly above and left of the origin.
     int x = first.x - steps * 88, y = first.y - steps * 44;
@@ -66,7 +67,7 @@ TEST_F(TreeTest, PassEndsPastTheStageOriginAndTheNextFollowsAfterOneHiddenStep)
     EXPECT_FALSE(x + 88 < -first.width && y + 44 < -first.height);
 
     t->Step();
-    EXPECT_EQ(t->m_phase, 3);
+    EXPECT_EQ(t->m_phase, CTree::kPassingUpper);
     EXPECT_EQ(t->m_shown, 1);
     EXPECT_STAGE_AT(t, 1104, 372);
 }
@@ -75,11 +76,11 @@ TEST_F(TreeTest, PausedSceneryFreezesTreesAndKeepsLeftOnesHidden)
 {
     CTree* upper = tree(kUpperLaneId);
     CTree* lower = tree(kLowerLaneId);
-    upper->SetPhase(1);
+    upper->SetPhase(CTree::kUpperLane);
     upper->Step();
     upper->Step();
     // The lower tree has just gone past the origin.
-    lower->SetPhase(2);
+    lower->SetPhase(CTree::kLowerLane);
     lower->Step();
     AnimRecord& r = lower->m_records[lower->m_treeIndex];
     r.x = -r.width - 1;
@@ -87,7 +88,7 @@ TEST_F(TreeTest, PausedSceneryFreezesTreesAndKeepsLeftOnesHidden)
 
     g_sceneryPaused = 1;
     lower->Step();
-    EXPECT_EQ(lower->m_phase, 4) << "no new pass while paused";
+    EXPECT_EQ(lower->m_phase, CTree::kPassingLower) << "no new pass while paused";
     EXPECT_EQ(lower->m_shown, 0);
     POINT frozen = StagePos(upper);
     for (int i = 0; i < 10; ++i) {
@@ -96,16 +97,16 @@ TEST_F(TreeTest, PausedSceneryFreezesTreesAndKeepsLeftOnesHidden)
     }
     EXPECT_STAGE_AT(upper, frozen.x, frozen.y);
     EXPECT_EQ(upper->m_shown, 1);
-    EXPECT_EQ(lower->m_phase, 4);
+    EXPECT_EQ(lower->m_phase, CTree::kPassingLower);
     EXPECT_EQ(lower->m_shown, 0);
 
     g_sceneryPaused = 0;
     upper->Step();
     EXPECT_STAGE_AT(upper, frozen.x - 88, frozen.y - 44);
     lower->Step();
-    EXPECT_EQ(lower->m_phase, 2);
+    EXPECT_EQ(lower->m_phase, CTree::kLowerLane);
     lower->Step();
-    EXPECT_EQ(lower->m_phase, 4);
+    EXPECT_EQ(lower->m_phase, CTree::kPassingLower);
     EXPECT_EQ(lower->m_shown, 1);
 }
 
@@ -115,28 +116,28 @@ TEST_F(TreeTest, BigTreePutsTheBearOnAndTakesItOffAlternately)
     g_headOnSled = 1;  // no chance wave gets in the way of the phases below
     CTree* big = tree(kBigTreeId);
     scene->SendPhase(kBigTreeId, CTree::kBigTreeComing);
-    EXPECT_EQ(big->m_phase, 6);
+    EXPECT_EQ(big->m_phase, CTree::kBigTreePassing);
     EXPECT_EQ(big->m_treeIndex, 3);
     EXPECT_STAGE_AT(big, 1051, 503);
     EXPECT_EQ(big->m_rect.right - big->m_rect.left, 151);
 
     // Nine lane Steps to the sled's point.
     Ticks(8);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 1);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kRiding);
     Ticks(1);
     EXPECT_STAGE_AT(big, 259, 107);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 3);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kBearBoarding);
     EXPECT_EQ(big->m_bearAboard, 1);
 
     // The tree goes on and leaves; the sled calls it back after the ride, and
     // the tree, stepped after the sled, takes its first Step in that tick.
     Ticks(31);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 3);
-    EXPECT_EQ(big->m_phase, 0);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kBearBoarding);
+    EXPECT_EQ(big->m_phase, CTree::kIdle);
     EXPECT_EQ(big->m_shown, 0);
     Ticks(1);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 4);
-    EXPECT_EQ(big->m_phase, 6);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kBearAboard);
+    EXPECT_EQ(big->m_phase, CTree::kBigTreePassing);
     EXPECT_STAGE_AT(big, 963, 459);
 
     // The second crossing takes the bear off.
@@ -145,16 +146,16 @@ TEST_F(TreeTest, BigTreePutsTheBearOnAndTakesItOffAlternately)
     Ticks(1);
     EXPECT_STAGE_AT(big, 259, 107);
     EXPECT_EQ(big->m_bearAboard, 0);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 1);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kRiding);
     Ticks(1);
-    EXPECT_EQ(Actor(kSledId)->m_phase, 1);
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kRiding);
     EXPECT_EQ(Actor(kSledId)->m_ticks, 1);
 }
 
 TEST_F(TreeTest, BigTreeStandingOnTheCrossingSignalsEveryStep)
 {
     CTree* big = tree(kBigTreeId);
-    big->SetPhase(5);
+    big->SetPhase(CTree::kBigTreeComing);
     for (int i = 0; i < 8; ++i)
         big->Step();
     g_sceneryPaused = 1;
@@ -162,11 +163,11 @@ TEST_F(TreeTest, BigTreeStandingOnTheCrossingSignalsEveryStep)
     big->m_records[3].y = 107;
     const int expected[] = {3, 1, 3, 1};
     for (int phase : expected) {
-        Actor(kSledId)->SetPhase(0);
+        Actor(kSledId)->SetPhase(CSled::kHidden);
         big->Step();
         EXPECT_EQ(Actor(kSledId)->m_phase, phase);
     }
-    EXPECT_EQ(big->m_phase, 6);
+    EXPECT_EQ(big->m_phase, CTree::kBigTreePassing);
 }
 
 TEST_F(TreeTest, SecondClickOnBoardOneKeepsTheBearFlag)
@@ -178,8 +179,8 @@ TEST_F(TreeTest, SecondClickOnBoardOneKeepsTheBearFlag)
     EXPECT_EQ(big->m_bearAboard, 1);
     scene->SendPhase(kBigTreeId, CTree::kBigTreeComing);
     EXPECT_EQ(big->m_bearAboard, 1);
-    Actor(kSledId)->SetPhase(4);
+    Actor(kSledId)->SetPhase(CSled::kBearAboard);
     for (int i = 0; i < 9; ++i)
         big->Step();
-    EXPECT_EQ(Actor(kSledId)->m_phase, 1) << "the next crossing takes the bear off";
+    EXPECT_EQ(Actor(kSledId)->m_phase, CSled::kRiding) << "the next crossing takes the bear off";
 }

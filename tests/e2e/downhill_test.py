@@ -128,15 +128,25 @@ class DownhillShow(unittest.TestCase):
             # The title card, centred on the usable screen, for five seconds.
             card = show.wait_for_window(282, 155, timeout=30)
             self.assertIsNotNone(card, "no title card")
+            first_seen = last_seen = time.monotonic()
             self.assertEqual(card[0], (SCREEN_W - 282) // 2)
             screen = s.screenshot(save_as="downhill-1-title.png")
             self.assertGreaterEqual(self.title.match(screen, card[0], card[1], opaque=True), 0.98)
-            time.sleep(3)
-            # Looked for a moment: while it captures its background it stands off the screen.
-            self.assertTrue(wait_until(lambda: card in show.sprite_windows(), timeout=1, interval=0.05),
-                            "the title card left before its five seconds")
-            self.assertTrue(wait_until(lambda: card not in show.sprite_windows(), timeout=30),
-                            "the title card stayed")
+
+            # It leaves once its fifty frames are over. Gone means gone for a
+            # whole second: while it captures its background it stands off the
+            # screen for a moment.
+            def title_gone():
+                nonlocal last_seen
+                if card in show.sprite_windows():
+                    last_seen = time.monotonic()
+                    return False
+                return time.monotonic() - last_seen >= 1.0
+
+            self.assertTrue(wait_until(title_gone, timeout=30, interval=0.05), "the title card stayed")
+            # Frames never come faster than 100 ms, so its five seconds cannot
+            # look shorter than this however late it was first seen.
+            self.assertGreaterEqual(last_seen - first_seen, 3.0, "the title card left before its five seconds")
 
             # The ride: the sled in the middle of the stage, the signpost above right.
             show.find_stage()

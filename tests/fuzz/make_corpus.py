@@ -352,6 +352,26 @@ def main():
                                  (256, b'', 'empty.bin')]:
         write('area_code', name, bytes([capacity - 1]) + text)
 
+    # festling-card's user input: a message template, a NUL byte, a CSV list.
+    for name, template, csv in [
+            ('batch', b'Dear {name},\nhappy holidays!', b'name,file\nAnna,anna.exe\r\nTom,tom.exe\n'),
+            ('quoted_fields', b'{a} and {b}', b'a,b\n"x, y","say ""hi""\nthere"\n'),
+            ('braces', b'{{literal}} {name}}', b'name\nZo\xc3\xab\n'),
+            ('unknown_column', b'{nobody}', b'name\nAnna\n'),
+            ('open_quote', b'Hi', b'name\n"Anna\n'),
+            ('text_after_quote', b'Hi', b'name\n"Anna"x\n'),
+            ('bom_and_blank_lines', b'\xef\xbb\xbfHi {n}', b'\xef\xbb\xbfn\n\n\nA\n\n'),
+            ('short_and_long_rows', b'{a}{b}', b'a,b\n1\n1,2,3\n1,2\n'),
+            ('latin1', b'caf\xe9', b'name\ncaf\xe9\n'),
+            ('not_in_windows_1252', b'\xe2\x82\xac \xe2\x98\x83', b'n\n\xf0\x9f\x8e\x84\n'),
+            ('overlong_and_surrogate', b'\xc0\xaf\xed\xa0\x80', b'n\n\xf4\x90\x80\x80\n'),
+            ('lone_cr', b'one\rtwo\r\nthree', b'n\rA\rB'),
+            ('control_character', b'tab\there', b'n\n\x01\n'),
+            ('too_long', b'x' * 254 + b'\n', b'n\n' + b'y' * 300 + b'\n'),
+            ('utf16_list', b'Hi', 'name\nAnna\n'.encode('utf-16')),
+    ]:
+        write('card_input', name, template + b'\0' + csv)
+
 
 if __name__ == '__main__':
     main()

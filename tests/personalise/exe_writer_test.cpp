@@ -26,7 +26,7 @@ std::vector<uint32_t> Positions(const CPeImage& image)
 {
     CResData** items;
     uint32_t count;
-    image.root->CollectData(&items, &count);
+    image.Root()->CollectData(&items, &count);
     std::vector<uint32_t> positions;
     for (uint32_t i = 0; i < count; ++i)
         positions.push_back(items[i]->onDisk.OffsetToData);
@@ -43,13 +43,13 @@ Written WriteWith(const Bytes& input, const std::vector<std::string>& replacemen
                                   static_cast<uint32_t>(data.size()));
     CMemorySink sink;
     EXPECT_TRUE(WriteExecutable(&image, &sink));
-    return Written{sink.written, image.dataGrowth, image.sectionGrowth};
+    return Written{sink.written, image.DataGrowth(), image.SectionGrowth()};
 }
 
 // The keys under which the tree lists the data.
 bool KeysOf(const CPeImage& image, const CResData* target, const char** type, const char** name)
 {
-    for (const CResEntry* t = image.root->entries; t != nullptr; t = t->next)
+    for (const CResEntry* t = image.Root()->entries; t != nullptr; t = t->next)
         for (const CResEntry* n = t->subdirectory->entries; n != nullptr; n = n->next)
             for (const CResEntry* l = n->subdirectory->entries; l != nullptr; l = l->next)
                 if (l->data == target) {
@@ -102,12 +102,12 @@ TEST(ExeWriter, CopiesOfEitherFormatAreWholeWithATrueChecksum)
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), message);
             CResData** items;
             uint32_t count;
-            ASSERT_TRUE(original.root->CollectData(&items, &count));
+            ASSERT_TRUE(original.Root()->CollectData(&items, &count));
             for (uint32_t i = 0; i < count; ++i) {
                 const char* type;
                 const char* name;
                 ASSERT_TRUE(KeysOf(original, items[i], &type, &name));
-                if (items[i] == original.root->FindData(Msg, MsgName))
+                if (items[i] == original.Root()->FindData(Msg, MsgName))
                     continue;
                 uint32_t before = 0, after = 0;
                 const uint8_t* old = original.FindResourceData(type, name, &before);
@@ -133,7 +133,7 @@ TEST(ExeWriter, ReplacedMessageMovesOnlyTheDataAfterIt)
     const uint8_t* message = before.FindResourceData(Msg, MsgName, &messageSize);
     ASSERT_NE(message, nullptr);
     ASSERT_EQ(messageSize, 42u);
-    uint32_t messageRva = before.root->FindData(Msg, MsgName)->onDisk.OffsetToData;
+    uint32_t messageRva = before.Root()->FindData(Msg, MsgName)->onDisk.OffsetToData;
     PeSection section = before.Section(before.ResourceSection());
     uint32_t directorySizeField = before.OptionalHeaderOffset() + before.DirectoryEntryAt(kResourceDirectoryIndex) + 4;
 
@@ -198,7 +198,7 @@ TEST(ExeWriter, SectionGrowsAndShrinksAcrossTheFileAlignment)
     CPeImage image;
     ASSERT_TRUE(image.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
     uint32_t fileAlignment = image.OptionalField(kOptFileAlignment);
-    uint32_t content = image.directorySize + image.storedDataTotal;
+    uint32_t content = image.DirectorySize() + image.StoredDataTotal();
     uint32_t room = AlignUp(content, fileAlignment) - content;
 
     // A message that no longer fits in the section's last file block.
@@ -211,7 +211,7 @@ TEST(ExeWriter, SectionGrowsAndShrinksAcrossTheFileAlignment)
     // The largest resource cut down to one byte gives blocks back.
     CResData** items;
     uint32_t count;
-    ASSERT_TRUE(image.root->CollectData(&items, &count));
+    ASSERT_TRUE(image.Root()->CollectData(&items, &count));
     CResData* largest = *std::max_element(items, items + count, [](CResData* a, CResData* b) {
         return a->onDisk.Size < b->onDisk.Size;
     });
@@ -226,7 +226,7 @@ TEST(ExeWriter, SectionGrowsAndShrinksAcrossTheFileAlignment)
     image.ReplaceResourceData(type, name, &one, 1);
     CMemorySink sink;
     ASSERT_TRUE(WriteExecutable(&image, &sink));
-    EXPECT_EQ(image.sectionGrowth, expected);
+    EXPECT_EQ(image.SectionGrowth(), expected);
     EXPECT_EQ(sink.written.size(), exe.size() + expected);
     EXPECT_EQ(LoaderInconsistencies(sink.written), "");
 }
@@ -237,7 +237,7 @@ TEST(ExeWriter, FinalFillIsLeftOutWhenTheContentEndsOnTheFileAlignment)
     CPeImage image;
     ASSERT_TRUE(image.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
     uint32_t fileAlignment = image.OptionalField(kOptFileAlignment);
-    uint32_t content = image.directorySize + image.storedDataTotal;
+    uint32_t content = image.DirectorySize() + image.StoredDataTotal();
     uint32_t room = AlignUp(content, fileAlignment) - content;
     std::string exact(48 + room, 'E');
     Written out = WriteWith(exe, {exact});
@@ -251,7 +251,7 @@ TEST(ExeWriter, FinalFillIsLeftOutWhenTheContentEndsOnTheFileAlignment)
     uint32_t last = *std::max_element(positions.begin(), positions.end());
     CResData** items;
     uint32_t count;
-    after.root->CollectData(&items, &count);
+    after.Root()->CollectData(&items, &count);
     uint32_t lastEnd = 0;
     for (uint32_t i = 0; i < count; ++i)
         if (items[i]->onDisk.OffsetToData == last)
@@ -337,12 +337,12 @@ TEST(ExeWriter, EmptyItemsMoveWithTheDataAfterTheReplacedOne)
     ASSERT_TRUE(image.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
     CResData** items;
     uint32_t count;
-    ASSERT_TRUE(image.root->CollectData(&items, &count));
+    ASSERT_TRUE(image.Root()->CollectData(&items, &count));
     std::vector<CResData*> byPosition(items, items + count);
     free(items);
     std::sort(byPosition.begin(), byPosition.end(),
               [](CResData* a, CResData* b) { return a->onDisk.OffsetToData < b->onDisk.OffsetToData; });
-    const CResData* message = image.root->FindData(Msg, MsgName);
+    const CResData* message = image.Root()->FindData(Msg, MsgName);
     size_t at = std::find(byPosition.begin(), byPosition.end(), message) - byPosition.begin();
     ASSERT_TRUE(at > 0 && at + 1 < byPosition.size()) << "the message lies between two other items";
 

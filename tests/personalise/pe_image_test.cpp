@@ -59,10 +59,10 @@ TEST(PeImage, IntegerKeyNeverMatchesANamedEntry)
     Bytes exe = FestlingExe();
     CPeImage image;
     ASSERT_TRUE(image.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
-    const CResData* message = image.root->FindData("MSGTEXT", IntegerKey(101));
+    const CResData* message = image.Root()->FindData("MSGTEXT", IntegerKey(101));
     ASSERT_NE(message, nullptr);
     int named = 0;
-    for (const CResEntry* type = image.root->entries; type != nullptr; type = type->next) {
+    for (const CResEntry* type = image.Root()->entries; type != nullptr; type = type->next) {
         if (!type->IsNamed())
             continue;
         ++named;
@@ -70,7 +70,7 @@ TEST(PeImage, IntegerKeyNeverMatchesANamedEntry)
         const char* lookalike = IntegerKey(type->name & 0xFFFF);
         for (const CResEntry* name = type->subdirectory->entries; name != nullptr; name = name->next) {
             const char* nameKey = name->IsNamed() ? name->nameText : IntegerKey(name->name & 0xFFFF);
-            EXPECT_NE(image.root->FindData(lookalike, nameKey), image.root->FindData(type->nameText, nameKey))
+            EXPECT_NE(image.Root()->FindData(lookalike, nameKey), image.Root()->FindData(type->nameText, nameKey))
                 << type->nameText;
         }
     }
@@ -86,7 +86,7 @@ TEST(PeImage, EveryResourceReadsAsThePlatformLoadsIt)
     HMODULE module = LoadLibraryExA(FestlingExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
     int compared = 0;
-    for (const CResEntry* t = image.root->entries; t != nullptr; t = t->next)
+    for (const CResEntry* t = image.Root()->entries; t != nullptr; t = t->next)
         for (const CResEntry* n = t->subdirectory->entries; n != nullptr; n = n->next) {
             const char* type = t->IsNamed() ? t->nameText : IntegerKey(t->name & 0xFFFF);
             const char* name = n->IsNamed() ? n->nameText : IntegerKey(n->name & 0xFFFF);
@@ -155,12 +155,12 @@ void ExpectDamageRefused(const Bytes& exe)
     const PeFormat& other = original.IsPe32Plus() ? kPe32 : kPe32Plus;
     uint32_t nt = Read32(exe.data() + 60);
     uint32_t directory = original.ResourceOffset();
-    const CResEntry* firstType = original.root->entries;
+    const CResEntry* firstType = original.Root()->entries;
     const CResDirectory* names = firstType->subdirectory;
     // The language entry of the data placed first, which other data follows.
     const CResEntry* firstLanguage = nullptr;
     const CResDirectory* firstLanguageTable = nullptr;
-    for (const CResEntry* t = original.root->entries; t != nullptr; t = t->next)
+    for (const CResEntry* t = original.Root()->entries; t != nullptr; t = t->next)
         for (const CResEntry* n = t->subdirectory->entries; n != nullptr; n = n->next)
             for (const CResEntry* l = n->subdirectory->entries; l != nullptr; l = l->next)
                 if (firstLanguage == nullptr ||
@@ -169,14 +169,14 @@ void ExpectDamageRefused(const Bytes& exe)
                     firstLanguageTable = n->subdirectory;
                 }
     const CResEntry* namedType = nullptr;
-    for (const CResEntry* t = original.root->entries; t != nullptr; t = t->next)
+    for (const CResEntry* t = original.Root()->entries; t != nullptr; t = t->next)
         if (t->IsNamed() && namedType == nullptr)
             namedType = t;
     ASSERT_NE(namedType, nullptr);
     uint32_t firstTypeEntry = directory + 16;
     uint32_t namedTypeEntry = directory + 16 + 8 * [&] {
         uint32_t i = 0;
-        for (const CResEntry* t = original.root->entries; t != namedType; t = t->next)
+        for (const CResEntry* t = original.Root()->entries; t != namedType; t = t->next)
             ++i;
         return i;
     }();
@@ -207,7 +207,7 @@ void ExpectDamageRefused(const Bytes& exe)
         {"cut at the resource directory", cut(directory)},
         {"cut in the root table", cut(directory + 20)},
         {"cut in the data entries", cut(dataRecord + 6)},
-        {"cut in the message", cut(directory + original.directorySize + 10)},
+        {"cut in the message", cut(directory + original.DirectorySize() + 10)},
         {"cut in the final fill", cut(static_cast<uint32_t>(exe.size()) - 3)},
         {"no MZ", set16(0, 0x5A4E)},
         {"no PE signature", set32(nt, 0x00004550 + 0x100)},
@@ -287,7 +287,7 @@ TEST(PeImage, ReadsPe32AndPe32PlusAlike)
     EXPECT_EQ(images[0].IsPe32Plus(), sizeof(void*) == 8); // the edition's own format first
     EXPECT_EQ(images[0].ResourceOffset(), images[1].ResourceOffset());
     EXPECT_EQ(images[0].ResourceRva(), images[1].ResourceRva());
-    EXPECT_EQ(images[0].storedDataTotal, images[1].storedDataTotal);
+    EXPECT_EQ(images[0].StoredDataTotal(), images[1].StoredDataTotal());
     uint32_t sizes[2] = {};
     const uint8_t* messages[2];
     for (int i = 0; i < 2; ++i)

@@ -47,7 +47,7 @@ Bytes WithoutMessage()
     CPeImage image;
     if (!image.Parse(file.data(), static_cast<uint32_t>(file.size())))
         return Bytes();
-    for (const CResEntry* type = image.root->entries; type != nullptr; type = type->next) {
+    for (const CResEntry* type = image.Root()->entries; type != nullptr; type = type->next) {
         if (type->KeyMatches(Msg)) {
             // The table's one entry follows its 16-byte header.
             uint32_t entry = image.ResourceOffset() + type->subdirectory->offset + 16;
@@ -170,21 +170,40 @@ TEST(PersonaliseCopy, ReplacementStartsOnlyFromACompleteTemporaryCopy)
         return added;
     };
 
-    char command[kStartedCommandSize];
+    ReplacementStep step;
     CExeImage unopened;
-    EXPECT_EQ(PrepareReplacement(&unopened, "C:\\PROGRAM.EXE", command), kReplacementWriteFailed);
-    EXPECT_STREQ(command, "");
+    EXPECT_EQ(PrepareReplacement(&unopened, "C:\\PROGRAM.EXE", &step), kReplacementWriteFailed);
+    EXPECT_STREQ(step.command, "");
+    EXPECT_STREQ(step.temporary, "");
     EXPECT_TRUE(newTempFiles().empty());
 
     CExeImage* image = OpenWithMessage("Merry");
-    ASSERT_EQ(PrepareReplacement(image, "C:\\MY CARDS\\PROGRAM.EXE", command), kReplacementReady);
+    ASSERT_EQ(PrepareReplacement(image, "C:\\MY CARDS\\PROGRAM.EXE", &step), kReplacementReady);
     delete image;
     std::vector<std::string> added = newTempFiles();
     ASSERT_EQ(added.size(), 1u);
     std::string temporary = TempFolder() + added[0];
-    EXPECT_EQ(std::string(command), "\"" + temporary + "\" -1 C:\\MY CARDS\\PROGRAM.EXE");
+    EXPECT_EQ(std::string(step.temporary), temporary);
+    EXPECT_EQ(std::string(step.command), "\"" + temporary + "\" -1 C:\\MY CARDS\\PROGRAM.EXE");
     EXPECT_EQ(MessageIn(temporary), "Merry");
     DeleteFileA(temporary.c_str());
+}
+
+TEST(PersonaliseCopy, AStepThatCannotStartLeavesNoTemporaryCopyBehind)
+{
+    std::vector<std::string> before = Sorted(FilesIn(TempFolder()));
+    CExeImage* image = OpenWithMessage("Merry");
+    ReplacementStep step;
+    ASSERT_EQ(PrepareReplacement(image, "C:\\MY CARDS\\PROGRAM.EXE", &step), kReplacementReady);
+    delete image;
+    ASSERT_NE(Sorted(FilesIn(TempFolder())), before);
+    // The command now names a program in a folder that is not there.
+    std::string folder = MakeScratchFolder("pnostart");
+    std::string missing = folder + "gone\\PROGRAM.EXE";
+    ASSERT_TRUE(ComposeCopyCommand(step.command, sizeof step.command, missing.c_str(), "C:\\PROGRAM.EXE"));
+    EXPECT_FALSE(StartReplacement(step));
+    EXPECT_EQ(Sorted(FilesIn(TempFolder())), before);
+    RemoveFolder(folder);
 }
 
 TEST(PersonaliseCopy, SavedCopyCarriesTheMessageUnderTheUpperCaseName)
@@ -192,11 +211,12 @@ TEST(PersonaliseCopy, SavedCopyCarriesTheMessageUnderTheUpperCaseName)
     std::string folder = MakeScratchFolder("psaved");
     CExeImage image;
     ASSERT_TRUE(image.Open(FestlingExePath().c_str()));
-    char chosen[kPathSize], own[kPathSize], command[kStartedCommandSize];
+    char chosen[kPathSize], own[kPathSize];
+    ReplacementStep step;
     snprintf(chosen, sizeof chosen, "%snew card.exe", folder.c_str());
     snprintf(own, sizeof own, "%s", FestlingExePath().c_str());
-    EXPECT_EQ(SaveMessageCopy(&image, "Merry\r\nChristmas", chosen, own, command), kSaveWritten);
-    EXPECT_STREQ(command, "");
+    EXPECT_EQ(SaveMessageCopy(&image, "Merry\r\nChristmas", chosen, own, &step), kSaveWritten);
+    EXPECT_STREQ(step.command, "");
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"NEW CARD.EXE"});
     EXPECT_EQ(MessageIn(folder + "NEW CARD.EXE"), "Merry\r\nChristmas");
     RemoveFolder(folder);
@@ -224,11 +244,13 @@ TEST(PersonaliseCopy, NoCopyIsWrittenWhenTheMessageCannotBePutIn)
         CExeImage image;
         ASSERT_TRUE(image.Open(source.c_str())) << "the fixture must still be a program the writer takes";
         ASSERT_EQ(image.FindResourceData(Msg, MsgName, nullptr), nullptr);
-        char chosen[kPathSize], own[kPathSize], command[kStartedCommandSize];
+        char chosen[kPathSize], own[kPathSize];
+        ReplacementStep step;
         snprintf(chosen, sizeof chosen, "%s", c.chosen.c_str());
         snprintf(own, sizeof own, "%s", source.c_str());
-        EXPECT_EQ(SaveMessageCopy(&image, "Hi", chosen, own, command), kSaveFailed) << c.what;
-        EXPECT_STREQ(command, "") << c.what;
+        EXPECT_EQ(SaveMessageCopy(&image, "Hi", chosen, own, &step), kSaveFailed) << c.what;
+        EXPECT_STREQ(step.command, "") << c.what;
+        EXPECT_STREQ(step.temporary, "") << c.what;
         EXPECT_EQ(Sorted(FilesIn(folder)), (std::vector<std::string>{"OLD.EXE", "SOURCE.EXE"})) << c.what;
         EXPECT_TRUE(ReadBytes(old) == oldBytes) << c.what;
     }

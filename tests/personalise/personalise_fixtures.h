@@ -153,7 +153,7 @@ inline std::string LoaderInconsistencies(const Bytes& file)
     if (resources.SizeOfRawData % fileAlignment != 0 || resources.SizeOfRawData < resources.VirtualSize ||
         resources.SizeOfRawData - resources.VirtualSize >= fileAlignment)
         problems += "SizeOfRawData; ";
-    if (image.directorySize + image.storedDataTotal != resources.VirtualSize)
+    if (image.DirectorySize() + image.StoredDataTotal() != resources.VirtualSize)
         problems += "VirtualSize; ";
     return problems;
 }

@@ -21,7 +21,7 @@ public:
     }
     bool Parsed() const { return m_parsed; }
     uint32_t Root() const { return m_image.ResourceOffset(); }
-    uint32_t DirectorySize() const { return m_image.directorySize; }
+    uint32_t DirectorySize() const { return m_image.DirectorySize(); }
     PeSection Resources() const { return m_image.Section(m_image.ResourceSection()); }
     uint32_t ImageSize() const { return m_image.OptionalField(kOptSizeOfImage); }
 
@@ -38,11 +38,11 @@ public:
         }
         return 0;
     }
-    uint32_t TypeEntry(const char* type) const { return Entry(m_image.root, type); }
+    uint32_t TypeEntry(const char* type) const { return Entry(m_image.Root(), type); }
     uint32_t NameEntry(const char* type, const char* name) const
     {
         const CResEntry* kind = nullptr;
-        Entry(m_image.root, type, &kind);
+        Entry(m_image.Root(), type, &kind);
         return kind != nullptr ? Entry(kind->subdirectory, name) : 0;
     }
     // The 16-byte data record of the resource's first language.
@@ -50,7 +50,7 @@ public:
     {
         const CResEntry* kind = nullptr;
         const CResEntry* named = nullptr;
-        Entry(m_image.root, type, &kind);
+        Entry(m_image.Root(), type, &kind);
         if (kind == nullptr || Entry(kind->subdirectory, name, &named) == 0)
             return 0;
         return Root() + named->subdirectory->entries->TargetOffset();

@@ -21,7 +21,7 @@ Bytes LinkerStyle(const Bytes& exe)
 {
     CPeImage image;
     image.Parse(exe.data(), static_cast<uint32_t>(exe.size()));
-    const CResDirectory* root = image.root;
+    const CResDirectory* root = image.Root();
     std::map<const void*, uint32_t> at;
     uint32_t next = root->TableSize();
     for (const CResEntry* t = root->entries; t != nullptr; t = t->next) {
@@ -57,7 +57,7 @@ Bytes LinkerStyle(const Bytes& exe)
     out.resize(exe.size(), 0);
     uint8_t* base = out.data() + section.PointerToRawData;
     const uint8_t* oldBase = exe.data() + section.PointerToRawData;
-    uint32_t dataStart = image.ResourceRva() + image.directorySize;
+    uint32_t dataStart = image.ResourceRva() + image.DirectorySize();
     auto putTable = [&](const CResDirectory* table, uint32_t offset) {
         PutTableHeader(table->header, base + offset);
         uint32_t entry = offset + 16;

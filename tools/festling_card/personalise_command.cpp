@@ -7,6 +7,7 @@
 #include "card_report.h"
 #include "command_options.h"
 #include "message_text.h"
+#include "base/resource_ids.h"
 #include "personalise/message_resource.h"
 
 const char kPersonaliseHelp[] =
@@ -26,7 +27,7 @@ const char kPersonaliseHelp[] =
     "                           line end are left out\n"
     "\n"
     "The message is stored as the program's message dialog stores it: Windows-1252\n"
-    "characters, every line end as carriage return and line feed, at most 255\n"
+    "characters, every line end as carriage return and line feed, at most " RESOURCE_NUMBER_TEXT(MESSAGE_LIMIT) "\n"
     "characters with a line break counting as two. A character Windows-1252\n"
     "cannot hold, a control character or a longer message is refused with its\n"
     "line and column, and nothing is written.\n"

@@ -54,7 +54,7 @@ void PrintResources(const CPeImage& image)
 {
     PrintOutput("resources:\n");
     PrintOutput("    %-14s %-14s %-9s %9s\n", "type", "name", "language", "size");
-    for (const CResEntry* type = image.root->entries; type != nullptr; type = type->next) {
+    for (const CResEntry* type = image.Root()->entries; type != nullptr; type = type->next) {
         if (type->subdirectory == nullptr)
             continue;
         for (const CResEntry* name = type->subdirectory->entries; name != nullptr; name = name->next) {

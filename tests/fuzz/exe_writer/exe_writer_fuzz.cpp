@@ -39,7 +39,7 @@ struct Replacement {
 // The keys under which the tree lists a data item.
 bool KeysOf(const CPeImage& image, const CResData* target, const char** type, const char** name)
 {
-    for (const CResEntry* t = image.root->entries; t != nullptr; t = t->next)
+    for (const CResEntry* t = image.Root()->entries; t != nullptr; t = t->next)
         for (const CResEntry* n = t->subdirectory->entries; n != nullptr; n = n->next)
             for (const CResEntry* l = n->subdirectory->entries; l != nullptr; l = l->next)
                 if (l->data == target) {
@@ -61,12 +61,12 @@ std::vector<Item> ItemsOf(const CPeImage& image)
     std::vector<Item> items;
     CResData** data;
     uint32_t count;
-    FUZZ_CHECK(image.root->CollectData(&data, &count));
+    FUZZ_CHECK(image.Root()->CollectData(&data, &count));
     for (uint32_t i = 0; i < count; ++i) {
         const CResData* d = data[i];
         const uint8_t* bytes = d->replacement != nullptr
                                    ? d->replacement
-                                   : image.view + image.ResourceOffset() + (d->onDisk.OffsetToData - image.ResourceRva());
+                                   : image.View() + image.ResourceOffset() + (d->onDisk.OffsetToData - image.ResourceRva());
         items.push_back(Item{bytes, d->current.Size});
     }
     free(data);
@@ -78,7 +78,7 @@ void CheckHeaders(const CPeImage& image, size_t size)
     PeSection section = image.Section(image.ResourceSection());
     uint32_t fileAlignment = image.OptionalField(kOptFileAlignment);
     uint32_t sectionAlignment = image.OptionalField(kOptSectionAlignment);
-    uint32_t content = image.directorySize + image.storedDataTotal;
+    uint32_t content = image.DirectorySize() + image.StoredDataTotal();
     FUZZ_CHECK(section.PointerToRawData + static_cast<uint64_t>(section.SizeOfRawData) == size);
     FUZZ_CHECK(section.VirtualSize == content);
     FUZZ_CHECK(image.OptionalField(image.DirectoryEntryAt(kResourceDirectoryIndex) + 4) == content);
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CResData** items;
     uint32_t count;
-    FUZZ_CHECK(image.root->CollectData(&items, &count));
+    FUZZ_CHECK(image.Root()->CollectData(&items, &count));
     for (const Replacement& r : replacements) {
         if (count == 0)
             break;

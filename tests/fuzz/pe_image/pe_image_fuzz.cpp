@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CResData** items;
     uint32_t count;
-    FUZZ_CHECK(image.root->CollectData(&items, &count));
-    FUZZ_CHECK(count == image.root->CountData());
+    FUZZ_CHECK(image.Root()->CollectData(&items, &count));
+    FUZZ_CHECK(count == image.Root()->CountData());
     for (uint32_t i = 0; i < count; ++i) {
         const ResDataRecord& record = items[i]->onDisk;
         uint64_t at = static_cast<uint64_t>(image.ResourceOffset()) + (record.OffsetToData - image.ResourceRva());
