@@ -12,16 +12,6 @@ int FloorDiv(int value, int divisor)
 
 } // namespace
 
-int StageScale(int dpi, int workWidth, int workHeight)
-{
-    if (dpi <= 0)
-        dpi = kStageDpi;
-    int scale = (dpi + kStageDpi / 2) / kStageDpi;
-    while (scale > 1 && (kScaledStageWidth * scale > workWidth || kScaledStageHeight * scale > workHeight))
-        --scale;
-    return scale < 1 ? 1 : scale;
-}
-
 StagePlace PlaceStage(const RECT& work, int dpi, const SIZE* keepScreen)
 {
     StagePlace place;

@@ -1,18 +1,12 @@
 // Where the show plays and at what size: the scene works in the stage's own
 // pixels (640 x 480 for the downhill stage, on a usable screen of its own);
 // the presentation maps them to the device once, at a whole-number scale, so
-// every art pixel becomes a scale x scale block. This is the one place the
-// scale is decided; the monitor is chosen in show_monitor.
+// every art pixel becomes a scale x scale block. The scale's rule is
+// core/stage_scale; the monitor is chosen in show_monitor.
 #pragma once
 #include <windows.h>
 
-#include "graphics/stage_pixels.h"
-
-enum {
-    // The stage every scale must fit in the work area.
-    kScaledStageWidth = 640,
-    kScaledStageHeight = 480,
-};
+#include "core/stage_scale.h"
 
 struct StagePlace {
     RECT m_work;    // device pixels the show keeps to: nothing is drawn outside
@@ -20,10 +14,6 @@ struct StagePlace {
     POINT m_origin; // the device point of the stage's (0,0)
     SIZE m_screen;  // the usable screen in stage pixels, for the scene's layout
 };
-
-// The whole number nearest to dpi / 96, halves rounding up, lowered while a
-// stage of that many times 640 x 480 does not fit the work area; at least 1.
-int StageScale(int dpi, int workWidth, int workHeight);
 
 // The place on a work area at dpi. keepScreen, when given, is the usable
 // screen a running scene already laid itself out on: it stays, centred in

@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "graphics/fig_decoder.h"
+#include "core/fig_decoder.h"
 
 enum {
     kFigSourceResource = 1,

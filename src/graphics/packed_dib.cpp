@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "base/le_bytes.h"
-#include "graphics/image_limits.h"
+#include "core/le_bytes.h"
+#include "core/image_limits.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "base/gdi_scope.h"
-#include "graphics/stage_pixels.h"
+#include "core/stage_pixels.h"
 
 const int kFontSizes[5] = {36, 24, 16, 12, 8};
 

@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "base/le_bytes.h"
+#include "core/le_bytes.h"
 #include "personalise/pe_checksum.h"
 
 const char kFillPattern[] = "PADDINGPADDINGXX";

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "base/le_bytes.h"
+#include "core/le_bytes.h"
 
 const PeFormat kPe32 = {0x10B, 224, 92, 96};
 const PeFormat kPe32Plus = {0x20B, 240, 108, 112};

@@ -1,6 +1,6 @@
 #include "personalise/res_tree.h"
 
-#include "base/le_bytes.h"
+#include "core/le_bytes.h"
 
 #ifdef _WIN32
 #include <windows.h>

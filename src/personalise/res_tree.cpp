@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "base/le_bytes.h"
+#include "core/le_bytes.h"
 
 namespace {
 

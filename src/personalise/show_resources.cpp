@@ -5,10 +5,10 @@
 
 #include <zlib.h>
 
-#include "base/le_bytes.h"
+#include "core/le_bytes.h"
 #include "base/resource_ids.h"
 #include "engine/message_text.h"
-#include "graphics/fig_decoder.h"
+#include "core/fig_decoder.h"
 #include "graphics/packed_dib.h"
 #include "personalise/pe_image.h"
 #include "personalise/res_tree.h"

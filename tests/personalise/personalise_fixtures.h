@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/le_bytes.h"
+#include "core/le_bytes.h"
 #include "personalise/exe_writer.h"
 #include "personalise/pe_image.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../fuzz_check.h"
-#include "base/le_bytes.h"
+#include "core/le_bytes.h"
 #include "personalise/exe_writer.h"
 #include "personalise/res_layout.h"
 

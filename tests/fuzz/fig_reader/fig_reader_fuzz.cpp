@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "../fuzz_check.h"
-#include "graphics/fig_decoder.h"
+#include "core/fig_decoder.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "graphics/fig_decoder.h"
+#include "core/fig_decoder.h"
 
 #include <stdlib.h>
 #include <string.h>
 
 #include <zlib.h>
 
-#include "base/le_bytes.h"
-#include "graphics/image_limits.h"
+#include "core/le_bytes.h"
+#include "core/image_limits.h"
 
 namespace {
 

@@ -1,0 +1,65 @@
+#include "web/web_stage.h"
+
+#include "core/le_bytes.h"
+#include "core/stage_scale.h"
+
+namespace {
+
+enum { kTitleCardPicture = 351 };
+
+} // namespace
+
+CWebStage::CWebStage() : m_ids(), m_pictureCount(0), m_scale(1) {}
+
+CWebStage::~CWebStage() = default;
+
+bool CWebStage::LoadArt(const uint8_t* bytes, size_t size)
+{
+    if (bytes == nullptr || size < 6 || bytes[0] != 'F' || bytes[1] != 'W' || bytes[2] != 'A' || bytes[3] != '1')
+        return false;
+    const unsigned count = Read16(bytes + 4);
+    size_t at = 6;
+    for (unsigned i = 0; i < count; ++i) {
+        if (m_pictureCount == kMostPictures || size - at < 6)
+            return false;
+        const int id = Read16(bytes + at), width = Read16(bytes + at + 2), height = Read16(bytes + at + 4);
+        at += 6;
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        if (pixels == 0 || (size - at) / 3 < pixels)
+            return false;
+        CPixelSurface& picture = m_pictures[m_pictureCount];
+        if (!picture.Resize(width, height))
+            return false;
+        for (size_t p = 0; p < pixels; ++p, at += 3)
+            picture.Pixels()[p] = OpaquePixel(bytes[at], bytes[at + 1], bytes[at + 2]);
+        m_ids[m_pictureCount++] = id;
+    }
+    return true;
+}
+
+bool CWebStage::Layout(int width, int height, int dpi)
+{
+    m_scale = StageScale(dpi, width, height);
+    const int stageWidth = width / m_scale, stageHeight = height / m_scale;
+    return m_stage.Resize(stageWidth, stageHeight) && m_frame.Resize(stageWidth * m_scale, stageHeight * m_scale);
+}
+
+const CPixelSurface* CWebStage::Picture(int id) const
+{
+    for (int i = 0; i < m_pictureCount; ++i)
+        if (m_ids[i] == id)
+            return &m_pictures[i];
+    return nullptr;
+}
+
+void CWebStage::Compose()
+{
+    m_stage.Fill(0, 0, m_stage.Width(), m_stage.Height(), kClearPixel);
+    const CPixelSurface* card = Picture(kTitleCardPicture);
+    if (card != nullptr) {
+        // Centred on the screen itself, and copied whole, as the program does.
+        const int x = (m_stage.Width() - card->Width()) / 2, y = (m_stage.Height() - card->Height()) / 2;
+        m_stage.DrawStrip(*card, x, y, card->Width(), card->Height(), 0, 0, kStripOpaque);
+    }
+    m_stage.EnlargeInto(m_frame, 0, 0, m_scale);
+}

@@ -1,0 +1,125 @@
+// The web edition in Debian's Chromium, headless, driven through the
+// DevTools protocol: the page opened from disk shows the title card with the
+// art's own pixels, centred, enlarged by whole pixels at the scale the window
+// and devicePixelRatio give, follows a resize, and logs no error.
+// Usage: node page_test.js PAGE.html FIG351.fig
+"use strict";
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const zlib = require("node:zlib");
+const { pathToFileURL } = require("node:url");
+const puppeteer = require("puppeteer-core");
+
+const [pagePath, figPath] = process.argv.slice(2);
+const kLargestPage = 512 * 1024;
+
+// The FIG's first image as rows of [red, green, blue], decoded here with
+// Node's own zlib, apart from the program's decoder.
+function DecodeFirstImage(bytes) {
+    assert.equal(bytes.readUInt32LE(0), 0x31474946, "FIG magic");
+    const paletteSize = bytes.readUInt32LE(14);
+    const palette = zlib.inflateSync(bytes.subarray(18, 18 + paletteSize));
+    const record = 18 + paletteSize;
+    const width = bytes.readInt16LE(record), height = bytes.readInt16LE(record + 2);
+    const dataSize = bytes.readUInt32LE(record + 10);
+    const block = zlib.inflateSync(bytes.subarray(record + 24, record + 24 + dataSize));
+    const rowBytes = (width + 3) & ~3, rows = Math.abs(height);
+    const pixels = [];
+    for (let y = 0; y < rows; ++y) {
+        const source = height < 0 ? y : rows - 1 - y;
+        const row = [];
+        for (let x = 0; x < width; ++x) {
+            const i = block[source * rowBytes + x] * 4;
+            row.push([palette[i + 2], palette[i + 1], palette[i]]);
+        }
+        pixels.push(row);
+    }
+    return { width, height: rows, pixels };
+}
+
+async function CanvasState(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById("stage");
+        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        return {
+            width: canvas.width, height: canvas.height, scale: Number(document.body.dataset.scale),
+            box: canvas.getBoundingClientRect().toJSON(), pixels: Array.from(data),
+            frames: Number(document.body.dataset.frames),
+        };
+    });
+}
+
+// Every pixel of the frame: the card's art pixel as a uniform k x k block
+// where the card lies, see-through elsewhere.
+function CheckFrame(state, art, name) {
+    const k = state.scale, stageW = Math.floor(state.width / k), stageH = Math.floor(state.height / k);
+    const left = Math.floor((stageW - art.width) / 2), top = Math.floor((stageH - art.height) / 2);
+    let mismatches = 0;
+    for (let y = 0; y < state.height; ++y) {
+        for (let x = 0; x < state.width; ++x) {
+            const sx = Math.floor(x / k) - left, sy = Math.floor(y / k) - top;
+            const i = (y * state.width + x) * 4;
+            const inside = sx >= 0 && sy >= 0 && sx < art.width && sy < art.height;
+            const want = inside ? [...art.pixels[sy][sx], 255] : [0, 0, 0, 0];
+            const got = state.pixels.slice(i, i + 4);
+            if (got.some((v, c) => v !== want[c]) && ++mismatches <= 3)
+                console.error(`${name}: (${x}, ${y}) is ${got}, the art says ${want}`);
+        }
+    }
+    assert.equal(mismatches, 0, `${name}: pixels that differ from the art`);
+}
+
+async function main() {
+    const size = fs.statSync(pagePath).size;
+    assert.ok(size <= kLargestPage, `the page is ${size} bytes`);
+    console.log(`page: ${size} bytes`);
+    const art = DecodeFirstImage(fs.readFileSync(figPath));
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "festling-chromium-"));
+    const browser = await puppeteer.launch({
+        executablePath: "/usr/bin/chromium",
+        headless: true,
+        userDataDir: profile,
+        args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+               "--disable-component-update", "--disable-sync"],
+    });
+    try {
+        const cases = [
+            { name: "1024 x 768 at ratio 1", width: 1024, height: 768, ratio: 1, scale: 1 },
+            { name: "1024 x 768 at ratio 2", width: 1024, height: 768, ratio: 2, scale: 2 },
+            { name: "1024 x 768 at ratio 1.25", width: 1024, height: 768, ratio: 1.25, scale: 1 },
+            { name: "600 x 450 at ratio 2: k = 2 does not fit", width: 600, height: 450, ratio: 2, scale: 1 },
+            { name: "700 x 500 at ratio 3", width: 700, height: 500, ratio: 3, scale: 3 },
+        ];
+        for (const c of cases) {
+            const page = await browser.newPage();
+            const problems = [];
+            page.on("console", m => { if (m.type() === "error" || m.type() === "warning") problems.push(m.text()); });
+            page.on("pageerror", e => problems.push(String(e)));
+            page.on("request", r => { if (!r.url().startsWith("file:") && !r.url().startsWith("data:")) problems.push(`network: ${r.url()}`); });
+            await page.setViewport({ width: c.width, height: c.height, deviceScaleFactor: c.ratio });
+            await page.goto(pathToFileURL(pagePath).href);
+            await page.waitForFunction(() => Number(document.body.dataset.frames) >= 1, { timeout: 30000 });
+            const state = await CanvasState(page);
+            assert.equal(state.scale, c.scale, `${c.name}: scale`);
+            // The canvas is centred in the window, in CSS pixels.
+            assert.ok(Math.abs(state.box.x * 2 + state.box.width - c.width) <= 1, `${c.name}: centred across`);
+            assert.ok(Math.abs(state.box.y * 2 + state.box.height - c.height) <= 1, `${c.name}: centred down`);
+            CheckFrame(state, art, c.name);
+
+            // A resize lays the stage out again on the new window.
+            await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+            await page.waitForFunction(() => document.getElementById("stage").width === 800, { timeout: 30000 });
+            CheckFrame(await CanvasState(page), art, `${c.name}, resized to 800 x 600`);
+            assert.deepEqual(problems, [], `${c.name}: console errors, warnings or network requests`);
+            await page.close();
+            console.log(`ok: ${c.name}`);
+        }
+    } finally {
+        await browser.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+    }
+}
+
+main().catch(error => { console.error(error); process.exit(1); });
