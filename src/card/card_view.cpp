@@ -2,19 +2,16 @@
 
 #include <stdint.h>
 
-#include <initializer_list>
-
 #include "graphics/blit.h"
 
-CCardView::CCardView(const StagePlace& place) : m_scale(place.m_scale), m_work(place.m_work), m_cursorIds(), m_cursors()
+CCardView::CCardView(const StagePlace& place) : m_scale(place.m_scale), m_work(place.m_work), m_cursors(), m_cursorCount(0)
 {
 }
 
 CCardView::~CCardView()
 {
-    for (HCURSOR cursor : m_cursors)
-        if (cursor != nullptr)
-            DestroyCursor(cursor);
+    for (int i = 0; i < m_cursorCount; ++i)
+        DestroyCursor(m_cursors[i]);
 }
 
 POINT CCardView::ToPicture(LPARAM lParam) const
@@ -25,20 +22,19 @@ POINT CCardView::ToPicture(LPARAM lParam) const
 
 HCURSOR CCardView::Cursor(HINSTANCE instance, int id)
 {
-    HCURSOR own = LoadCursorA(instance, MAKEINTRESOURCEA(id));
-    if (m_scale == 1 || own == nullptr)
-        return own;
-    int slot = 0;
-    while (slot < kCursorSlots && m_cursors[slot] != nullptr && m_cursorIds[slot] != id)
-        ++slot;
-    if (slot == kCursorSlots)
-        return own;
-    if (m_cursors[slot] == nullptr) {
-        m_cursors[slot] = EnlargedCursor(own, m_scale);
-        m_cursorIds[slot] = id;
+    // The system enlarges a cursor resource by whole pixels when asked for a
+    // whole multiple of its size, hot spot and all. Each is asked for once
+    // per card.
+    if (m_scale > 1 && m_cursorCount < kCursorSlots) {
+        HCURSOR large = static_cast<HCURSOR>(
+            LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_CURSOR, kCursorSize * m_scale, kCursorSize * m_scale, 0));
+        if (large != nullptr) {
+            m_cursors[m_cursorCount++] = large;
+            return large;
+        }
     }
     // Without memory for a copy the module's own cursor serves.
-    return m_cursors[slot] != nullptr ? m_cursors[slot] : own;
+    return LoadCursorA(instance, MAKEINTRESOURCEA(id));
 }
 
 void CCardView::Blit(HDC dc, int x, int y, HBITMAP bitmap, int srcX, int srcY, int width, int height)
@@ -59,22 +55,4 @@ void CCardView::Place(HWND window, int width, int height) const
     int x = m_work.left + (m_work.right - m_work.left - outerWidth) / 2;
     int y = m_work.top + (m_work.bottom - m_work.top - outerHeight) / 2;
     SetWindowPos(window, nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-HCURSOR EnlargedCursor(HCURSOR cursor, int scale)
-{
-    ICONINFO info = {};
-    if (cursor == nullptr || !GetIconInfo(cursor, &info))
-        return nullptr;
-    HBITMAP mask = EnlargedBitmap(info.hbmMask, scale);
-    HBITMAP colour = info.hbmColor != nullptr ? EnlargedBitmap(info.hbmColor, scale) : nullptr;
-    HCURSOR result = nullptr;
-    if (mask != nullptr && (info.hbmColor == nullptr || colour != nullptr)) {
-        ICONINFO large = {FALSE, info.xHotspot * scale, info.yHotspot * scale, mask, colour};
-        result = CreateIconIndirect(&large);
-    }
-    for (HBITMAP bitmap : {info.hbmMask, info.hbmColor, mask, colour})
-        if (bitmap != nullptr)
-            DeleteObject(bitmap);
-    return result;
 }

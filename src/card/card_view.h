@@ -21,7 +21,7 @@ public:
     // A client point of the card (a mouse message's lParam) in picture pixels.
     POINT ToPicture(LPARAM lParam) const;
     // The module's cursor id at the card's scale: the module's own at 1, an
-    // enlarged copy (the view's) above it.
+    // enlarged copy (the view's) above it. Asked once per cursor.
     HCURSOR Cursor(HINSTANCE instance, int id);
     // Draws the width x height part at (srcX, srcY) of bitmap, whose pixels
     // are picture pixels, at picture place (x, y) of dc.
@@ -31,15 +31,12 @@ public:
     void Place(HWND window, int width, int height) const;
 
 private:
-    enum { kCursorSlots = 4 };
+    // The carried cursors are 32 x 32.
+    enum { kCursorSlots = 4, kCursorSize = 32 };
     int m_scale;
     RECT m_work;
     CCanvas32 m_stage;  // scratch for Blit
     CCanvas32 m_device; // scratch for Blit
-    int m_cursorIds[kCursorSlots];
     HCURSOR m_cursors[kCursorSlots]; // enlarged copies, owned
+    int m_cursorCount;
 };
-
-// The cursor with every pixel a scale x scale block and the hot spot moved
-// with it; null when it cannot be made. The caller destroys it.
-HCURSOR EnlargedCursor(HCURSOR cursor, int scale);

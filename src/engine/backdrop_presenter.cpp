@@ -134,7 +134,7 @@ void CBackdropPresenter::Present(const RECT& rect, const RECT& oldRect)
         HWND curtain = m_setting.m_curtain;
         if (curtain != nullptr) {
             SetWindowPos(curtain, m_hwnd, u.left, u.top, RectWidth(u), RectHeight(u), SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            // Away again and hidden: the main window is never seen.
+            // Away again and hidden at once.
             SetWindowPos(curtain, nullptr, -1 - RectWidth(u), -1 - RectHeight(u), RectWidth(u), RectHeight(u),
                          SWP_NOACTIVATE | SWP_NOZORDER | SWP_HIDEWINDOW);
         }
@@ -207,14 +207,11 @@ void CBackdropPresenter::Compose(HDC dc, const RECT* paint)
     RealizeMainPalette();
     CopyBitmapPart(m_canvas.Get(), 0, 0, GetBitmapWidth(m_canvas.Get()), GetBitmapHeight(m_canvas.Get()), m_background.Get(), 0, 0);
     const ArtPlacement placement = m_art->Placement();
-    if (placement.m_scale == 1) {
-        // The group's canvas is the window's, moved where the work area clips it.
+    if (IsOneToOne(placement, RectWidth(client), RectHeight(client))) {
         ScopedMemoryDC canvas(dc, m_canvas.Get());
-        POINT oldOrigin;
-        SetViewportOrgEx(canvas, placement.m_offset.x, placement.m_offset.y, &oldOrigin);
         m_art->DrawSprites(canvas, paint);
-        SetViewportOrgEx(canvas, oldOrigin.x, oldOrigin.y, nullptr);
     } else {
+        // Enlarged, or clipped by the work area: the group's canvas is not the window's.
         ComposeEnlarged(dc, placement, RectWidth(client), RectHeight(client));
     }
     BlitBitmapPart(dc, m_canvas.Get(), paint->left, paint->top, RectWidth(client) - paint->left, RectHeight(client) - paint->top,
@@ -224,8 +221,8 @@ void CBackdropPresenter::Compose(HDC dc, const RECT* paint)
 void CBackdropPresenter::ComposeEnlarged(HDC dc, const ArtPlacement& placement, int width, int height)
 {
     // The sprites are composed in stage pixels over a key no art uses, then
-    // enlarged over the saved background in a 32-bit copy of it; the
-    // writing follows at the device's resolution.
+    // enlarged (or only moved, at scale 1) over the saved background in a
+    // 32-bit copy of it; the writing follows at the device's resolution.
     if (!m_stage.Ensure(placement.m_stageSize.cx, placement.m_stageSize.cy) || !m_device.Ensure(width, height))
         return;
     const COLORREF key = KeyColourOutsidePalette();
@@ -237,7 +234,8 @@ void CBackdropPresenter::ComposeEnlarged(HDC dc, const ArtPlacement& placement, 
         BitBlt(m_device.Dc(), 0, 0, width, height, canvas, 0, 0, SRCCOPY);
     }
     EnlargeCanvas(m_stage, placement.m_scale, placement.m_offset, &m_device, true, CanvasPixel(key));
-    m_art->DrawFine(m_device.Dc(), placement);
+    if (placement.m_scale > 1)
+        m_art->DrawFine(m_device.Dc(), placement);
     GdiFlush();
     ScopedMemoryDC canvas(dc, m_canvas.Get());
     ScopedProgramPalette palette(canvas);

@@ -57,7 +57,8 @@ private:
     // Moves the window out of sight, lets what lies beneath repaint and
     // grabs it as the new background. Only Refresh does: a paint never grabs.
     void GrabFresh();
-    // Compose at a scale above 1: the sprites enlarged over m_canvas's background.
+    // Compose where the group's canvas is not the window's (enlarged or
+    // clipped): the sprites placed over m_canvas's background.
     void ComposeEnlarged(HDC dc, const ArtPlacement& placement, int width, int height);
 
     PresenterSetting m_setting;

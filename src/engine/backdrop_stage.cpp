@@ -15,9 +15,31 @@ CBackdropPresenter* BackdropOf(const CSpriteWindow* window)
 
 } // namespace
 
+const char kCurtainClassName[] = "FestlingCurtain";
+
+CBackdropStage::~CBackdropStage()
+{
+    if (m_curtain != nullptr && IsWindow(m_curtain))
+        DestroyWindow(m_curtain);
+}
+
 CPresenter* CBackdropStage::MakePresenter(const PresenterSetting& setting)
 {
-    return new (std::nothrow) CBackdropPresenter(setting);
+    if (m_curtain == nullptr && setting.m_curtain != nullptr) {
+        HINSTANCE module = GetModuleHandleA(nullptr);
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = module;
+        // It paints nothing: while it stands, the screen keeps what it showed.
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        wc.lpszClassName = kCurtainClassName;
+        RegisterClassA(&wc);
+        m_curtain = CreateWindowExA(WS_EX_TOOLWINDOW, kCurtainClassName, "", WS_POPUP, -2, -2, 1, 1,
+                                    setting.m_curtain, nullptr, module, nullptr);
+    }
+    PresenterSetting own = setting;
+    own.m_curtain = m_curtain;
+    return new (std::nothrow) CBackdropPresenter(own);
 }
 
 void CBackdropStage::PrepareFrame(CSpriteWindow* const* windows, int shown, int count)

@@ -19,8 +19,24 @@
 
 class CBackdropPresenter;
 
+// The curtain: a window of its own that slides over the place a window left
+// and away at once, so that what lies beneath repaints. It is the stage's,
+// made with its first presenter, owned by the owner the setting names (the
+// main window), and never the main window itself.
+extern const char kCurtainClassName[]; // "FestlingCurtain"
+
 class CBackdropStage final : public CPresentation {
 public:
+    CBackdropStage() : m_curtain(nullptr) {}
+    // Destroys the curtain, if the platform has not already.
+    ~CBackdropStage() override;
+    CBackdropStage(const CBackdropStage&) = delete;
+    CBackdropStage& operator=(const CBackdropStage&) = delete;
+
+    // setting.m_curtain names the curtain's owner; each presenter gets the stage's curtain.
     CPresenter* MakePresenter(const PresenterSetting& setting) override;
     void PrepareFrame(CSpriteWindow* const* windows, int shown, int count) override;
+
+private:
+    HWND m_curtain;
 };

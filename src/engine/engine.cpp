@@ -187,8 +187,7 @@ void CEngine::Frame()
 int CEngine::EnsureWindows(int index)
 {
     while (m_windowCount <= index) {
-        // The main window is the backdrop's curtain: hidden, and beneath
-        // every sprite window.
+        // The main window owns the backdrop's curtain, which the presentation makes.
         PresenterSetting setting = {m_place.m_work.right, m_place.m_work.bottom, m_mainWindow};
         const RECT place = {-2, -2, -1, -1};
         CPresenter* presenter = m_makePresenter != nullptr ? m_makePresenter(setting)

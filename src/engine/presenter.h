@@ -54,6 +54,7 @@ struct PresenterSetting {
     int m_displayWidth;
     int m_displayHeight;
     HWND m_curtain; // slides over an area so that what lies beneath repaints; may be null
+                    // (to a presentation: the owner of the curtain it makes)
 };
 
 class CPresenter {

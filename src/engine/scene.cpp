@@ -56,7 +56,8 @@ bool CScene::PointerOnStage(POINT* stage) const
     POINT screen;
     if (!GetCursorPos(&screen))
         return false;
-    *stage = m_host != nullptr ? m_host->StagePointOf(screen) : DeviceToStage(CurrentStagePlace(), screen);
+    // Without a host (tests) the stage is the screen.
+    *stage = m_host != nullptr ? m_host->StagePointOf(screen) : screen;
     return true;
 }
 

@@ -124,35 +124,3 @@ void BlitEnlarged(HDC dest, int x, int y, HBITMAP src, int srcX, int srcY, int w
     EnlargeCanvas(*stage, scale, at, device, false, 0);
     BitBlt(dest, x, y, width * scale, height * scale, device->Dc(), 0, 0, SRCCOPY);
 }
-
-HBITMAP EnlargedBitmap(HBITMAP source, int scale)
-{
-    BITMAP info = {};
-    if (source == nullptr || scale < 1 || GetObjectA(source, sizeof info, &info) == 0)
-        return nullptr;
-    CCanvas32 small, large;
-    if (!small.Ensure(info.bmWidth, info.bmHeight) || !large.Ensure(info.bmWidth * scale, info.bmHeight * scale))
-        return nullptr;
-    {
-        ScopedMemoryDC from(small.Dc(), source);
-        BitBlt(small.Dc(), 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
-    }
-    const POINT at = {0, 0};
-    EnlargeCanvas(small, scale, at, &large, false, 0);
-    GdiFlush();
-    HBITMAP result;
-    if (info.bmBitsPixel == 1) {
-        result = CreateBitmap(large.Width(), large.Height(), 1, 1, nullptr);
-    } else {
-        ScopedGetDC screen;
-        result = CreateCompatibleBitmap(screen, large.Width(), large.Height());
-    }
-    if (result == nullptr)
-        return nullptr;
-    {
-        // A copy into a monochrome bitmap takes white to 1 and black to 0.
-        ScopedMemoryDC to(large.Dc(), result);
-        BitBlt(to, 0, 0, large.Width(), large.Height(), large.Dc(), 0, 0, SRCCOPY);
-    }
-    return result;
-}

@@ -57,8 +57,3 @@ void EnlargeCanvas(const CCanvas32& stage, int scale, POINT offset, CCanvas32* d
 // scratch canvases, kept from call to call.
 void BlitEnlarged(HDC dest, int x, int y, HBITMAP src, int srcX, int srcY, int width, int height, int scale,
                   CCanvas32* stage, CCanvas32* device);
-
-// A bitmap of the same kind as source (monochrome or colour) whose every
-// pixel is a scale x scale block of source's; null when it cannot be made.
-// The caller owns it.
-HBITMAP EnlargedBitmap(HBITMAP source, int scale);

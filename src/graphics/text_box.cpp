@@ -132,7 +132,7 @@ int CTextBox::Layout(const char* text, COLORREF colour, HDC measure, const RECT*
 
 void CTextBox::WriteLine(const LineSink& sink, int left, int top, const char* text, int length)
 {
-    int x = sink.origin.x + left * sink.scale;
+    const int x = sink.origin.x + left * sink.scale;
     const int y = sink.origin.y + top * sink.scale;
     if (sink.scale == 1) {
         TextOutA(sink.dc, x, y, text, length);
@@ -140,23 +140,17 @@ void CTextBox::WriteLine(const LineSink& sink, int left, int top, const char* te
     }
     // Each character goes to scale times its stage place: the larger font's
     // own advances would make the line longer or shorter than the layout.
-    enum { kChunk = 128 };
-    int ends[kChunk], advances[kChunk];
-    while (length > 0) {
-        const int count = length < kChunk ? length : kChunk;
-        SIZE whole;
-        // No fit asked for: every character's end is measured.
-        if (!GetTextExtentExPointA(sink.measure, text, count, 0, nullptr, ends, &whole)) {
-            TextOutA(sink.dc, x, y, text, count);
-            return;
-        }
-        for (int i = 0; i < count; ++i)
-            advances[i] = (ends[i] - (i > 0 ? ends[i - 1] : 0)) * sink.scale;
-        ExtTextOutA(sink.dc, x, y, 0, nullptr, text, static_cast<UINT>(count), advances);
-        x += ends[count - 1] * sink.scale;
-        text += count;
-        length -= count;
-    }
+    // A line is part of a message of at most 255 characters.
+    enum { kLongestLine = 256 };
+    int ends[kLongestLine], advances[kLongestLine];
+    const int count = length < kLongestLine ? length : kLongestLine;
+    SIZE whole;
+    // No fit asked for: every character's end is measured.
+    if (count <= 0 || !GetTextExtentExPointA(sink.measure, text, count, 0, nullptr, ends, &whole))
+        return;
+    for (int i = 0; i < count; ++i)
+        advances[i] = (ends[i] - (i > 0 ? ends[i - 1] : 0)) * sink.scale;
+    ExtTextOutA(sink.dc, x, y, 0, nullptr, text, static_cast<UINT>(count), advances);
 }
 
 int CTextBox::LayoutLines(HDC dc, RECT* area, const char* text, int length, const LineSink* sink)

@@ -308,3 +308,26 @@ TEST_F(EngineTest, PoolGrowsToTheLargestNeedAndNeverShrinks)
 }
 
 } // namespace
+
+TEST_F(EngineTest, AShowWhoseMonitorLeftMovesToTheNearestOneAndKeepsItsLayout)
+{
+    // The show laid out on a monitor right of the test display, which is gone.
+    const RECT gone = {3000, 0, 3800, 600};
+    engine.SetPlace(PlaceStage(gone, 96, nullptr));
+    TestScene* scene = new TestScene("sled");
+    AddShownSprite(scene, 1, "a", 10, 20, 30, 40);
+    engine.AddScene(scene);
+    engine.DisplayChanged();
+    const StagePlace& place = engine.Place();
+    // The test display: one 1024 x 768 monitor at 96 DPI, without taskbar.
+    EXPECT_EQ(place.m_work.left, 0);
+    EXPECT_EQ(place.m_work.right, 1024);
+    EXPECT_EQ(place.m_scale, 1);
+    EXPECT_EQ(place.m_screen.cx, 800) << "the scene's layout stays";
+    EXPECT_EQ(place.m_origin.x, (1024 - 800) / 2) << "centred on the monitor it moved to";
+    // The next frame shows the sprite there.
+    engine.Frame();
+    ASSERT_GE(engine.WindowCount(), 1);
+    EXPECT_EQ(engine.WindowAt(0)->Rect().left, place.m_origin.x + 10);
+    EXPECT_EQ(engine.WindowAt(0)->Rect().top, place.m_origin.y + 20);
+}

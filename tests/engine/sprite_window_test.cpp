@@ -259,9 +259,13 @@ TEST_F(SpriteWindowTest, WindowPresentedForTheFirstTimeShowsWithTheCurtainOverIt
     EXPECT_TRUE(EqualRect(&shown, &group));
     EXPECT_TRUE(IsWindowVisible(window->Handle()));
     // The curtain left past the top-left corner, the size of the new place,
-    // and is hidden again: the main window is never seen.
-    GetWindowRect(main.m_hwnd, &curtain);
+    // and is hidden again. It is a window of its own: the main window is never seen.
+    HWND curtainWindow = FindWindowA(kCurtainClassName, nullptr);
+    ASSERT_NE(curtainWindow, nullptr);
+    EXPECT_NE(curtainWindow, main.m_hwnd);
     EXPECT_FALSE(IsWindowVisible(main.m_hwnd));
+    EXPECT_FALSE(IsWindowVisible(curtainWindow));
+    GetWindowRect(curtainWindow, &curtain);
     EXPECT_EQ(curtain.left, -31);
     EXPECT_EQ(curtain.top, -41);
     EXPECT_EQ(curtain.right, -1);
@@ -271,7 +275,7 @@ TEST_F(SpriteWindowTest, WindowPresentedForTheFirstTimeShowsWithTheCurtainOverIt
     window->SetGroupRect(&moved);
     PrepareAlone(window);
     window->Present();
-    GetWindowRect(main.m_hwnd, &curtain);
+    GetWindowRect(curtainWindow, &curtain);
     EXPECT_EQ(curtain.right - curtain.left, 40);
     EXPECT_EQ(curtain.bottom - curtain.top, 40);
 }
