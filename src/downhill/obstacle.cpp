@@ -109,13 +109,14 @@ void CObstacle::Draw(HDC dc, const RECT* clip)
     CAnimSprite::Draw(dc, clip);
 }
 
-void CObstacle::DrawWriting(HDC dc, int scale, POINT origin)
+bool CObstacle::DrawWriting(HDC dc, int scale, POINT origin)
 {
     // The message is laid out in stage pixels on the drift and written with
     // the font enlarged as the picture is, so it fits the drift at any scale.
     if (!IsShown() || m_phase == kPhaseDone || !g_messageShown)
-        return;
+        return false;
     RECT box = kMessageBox;
     OffsetRect(&box, m_dstRect.left, m_dstRect.top);
     m_text.DrawScaled(Stage()->Message(), kMessageColour, dc, &box, scale, origin);
+    return true;
 }

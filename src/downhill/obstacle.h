@@ -19,7 +19,7 @@ public:
     int Step() override;
     void SetPhase(int phase) override;
     void Draw(HDC dc, const RECT* clip) override;
-    void DrawWriting(HDC dc, int scale, POINT origin) override;
+    bool DrawWriting(HDC dc, int scale, POINT origin) override;
 
     // The message's place on the picture, relative to its top-left corner.
     static const RECT kMessageBox;

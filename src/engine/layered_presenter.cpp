@@ -77,10 +77,11 @@ const CCanvas32* CLayeredPresenter::Compose(int width, int height, POINT* from)
     }
     if (!m_device.Ensure(width, height))
         return nullptr;
-    m_device.Fill(m_windowKey);
+    // The window lies within the enlarged group, so the enlargement covers
+    // every pixel, opaque; only writing drawn after it needs the alpha again.
     EnlargeCanvas(m_stage, placement.m_scale, placement.m_offset, &m_device, false, 0);
-    m_art->DrawFine(m_device.Dc(), placement);
-    m_device.MakeOpaque();
+    if (m_art->DrawFine(m_device.Dc(), placement))
+        m_device.MakeOpaque();
     from->x = 0;
     from->y = 0;
     return &m_device;

@@ -42,8 +42,9 @@ public:
     virtual void DrawSprites(HDC canvas, const RECT* paint) = 0;
     virtual ArtPlacement Placement() const = 0;
     // Draws into the window's device canvas; only needed when the scale is
-    // above 1 (at scale 1 DrawSprites draws everything).
-    virtual void DrawFine(HDC canvas, const ArtPlacement& placement) = 0;
+    // above 1 (at scale 1 DrawSprites draws everything). True when anything
+    // was drawn (most frames write nothing).
+    virtual bool DrawFine(HDC canvas, const ArtPlacement& placement) = 0;
 
 protected:
     ~CSpriteArt() = default;

@@ -164,7 +164,10 @@ void CSprite::Draw(HDC dc, const RECT* clip)
     CSprite::DrawKeyed(dc, clip, 0);
 }
 
-void CSprite::DrawWriting(HDC, int, POINT) {}
+bool CSprite::DrawWriting(HDC, int, POINT)
+{
+    return false;
+}
 
 void CSprite::DrawOpaque(HDC dc, const RECT* clip)
 {

@@ -52,8 +52,8 @@ public:
     virtual void Draw(HDC dc, const RECT* clip);
     // Writing over the picture (text), drawn at the device's resolution:
     // scale device pixels to the stage pixel, the group canvas's (0,0) at
-    // origin in dc. Nothing by default.
-    virtual void DrawWriting(HDC dc, int scale, POINT origin);
+    // origin in dc. True when it wrote anything; nothing by default.
+    virtual bool DrawWriting(HDC dc, int scale, POINT origin);
     virtual int IsShown();
     virtual void OnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     virtual void SetShown(int on);

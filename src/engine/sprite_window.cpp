@@ -204,17 +204,19 @@ void CSpriteWindow::DrawSprites(HDC canvas, const RECT* paint)
     }
 }
 
-void CSpriteWindow::DrawFine(HDC canvas, const ArtPlacement& placement)
+bool CSpriteWindow::DrawFine(HDC canvas, const ArtPlacement& placement)
 {
     const int k = placement.m_scale;
+    bool drew = false;
     for (int i = 0; i < m_entryCount; ++i) {
         RECT r = SpriteRectInStage(m_entries[i]);
         int saved = SaveDC(canvas);
         IntersectClipRect(canvas, placement.m_offset.x + r.left * k, placement.m_offset.y + r.top * k,
                           placement.m_offset.x + r.right * k, placement.m_offset.y + r.bottom * k);
-        m_entries[i]->m_sprite->DrawWriting(canvas, k, placement.m_offset);
+        drew |= m_entries[i]->m_sprite->DrawWriting(canvas, k, placement.m_offset);
         RestoreDC(canvas, saved);
     }
+    return drew;
 }
 
 LRESULT CSpriteWindow::OnPaint()

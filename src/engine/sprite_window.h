@@ -95,7 +95,7 @@ public:
 private:
     void DrawSprites(HDC canvas, const RECT* paint) override;
     ArtPlacement Placement() const override;
-    void DrawFine(HDC canvas, const ArtPlacement& placement) override;
+    bool DrawFine(HDC canvas, const ArtPlacement& placement) override;
     // The sprite's rectangle in the group's canvas, in stage pixels.
     RECT SpriteRectInStage(SpriteEntry* entry) const;
     // The stage place of the host; one to one at the screen's origin without one.

@@ -217,6 +217,7 @@ class DisplayTest(unittest.TestCase):
 
             self.assertTrue(wait_until(riding_alone, timeout=60), "the bear never left the sled")
             self.assertTrue(wait_until(sign_in_place, timeout=60), "the signpost did not come back")
+            windows_at_click = desktop.sprite_windows()
             desktop.click(stage_x + 527 * 2, stage_y + 163 * 2)
             box_left, box_top = stage_x + (247 + 64) * 2, stage_y + (177 + 43) * 2
 
@@ -225,7 +226,10 @@ class DisplayTest(unittest.TestCase):
                 # The sled's riders may stand above the drift's left part.
                 return picture_share(self.drift, pixels[:, 190:], opaque=False, part=(slice(None), slice(190, None))) >= 0.85
 
-            self.assertTrue(wait_until(drift_in_place, timeout=60, interval=0.1), "the drift never stopped at the sled")
+            stopped = wait_until(drift_in_place, timeout=60, interval=0.1)
+            if not stopped:
+                desktop.screenshot(save_as="display-192-no-drift.png")
+            self.assertTrue(stopped, "the drift never stopped at the sled (windows at the click: %r)" % (windows_at_click,))
 
             def message_written():
                 screen = desktop.screenshot()

@@ -19,7 +19,11 @@ public:
         DeleteObject(ink);
     }
     ArtPlacement Placement() const override { return m_placement; }
-    void DrawFine(HDC, const ArtPlacement&) override { ++m_finePasses; }
+    bool DrawFine(HDC, const ArtPlacement&) override
+    {
+        ++m_finePasses;
+        return false;
+    }
 
     ArtPlacement m_placement;
     RECT m_block;
