@@ -191,6 +191,24 @@ class DisplayTest(unittest.TestCase):
                 return uniform and picture_share(self.sign, pixels, opaque=False) >= 0.9
 
             self.assertTrue(wait_until(sign_in_place, timeout=60), "the signpost is not at its place in 2 x 2 blocks")
+            # The boards are clicked while the sled and the signpost share a
+            # window of their own: a click that falls while a passing tree
+            # regroups the windows can be lost (a fault of its own, followed
+            # with the layered windows' design), and this scenario is about
+            # the scale.
+            own_window = (stage_x + 250 * 2, stage_y + 4 * 2, 339 * 2, 285 * 2)
+
+            def standing_alone():
+                """The sled and the signpost in their own window, every other
+                window far enough that no frame soon joins it to their group."""
+                windows = desktop.sprite_windows()
+                if own_window not in windows:
+                    return False
+                x, y, w, h = own_window
+                return all(o == own_window or o[0] >= x + w + 400 or o[0] + o[2] <= x - 400 or
+                           o[1] >= y + h + 400 or o[1] + o[3] <= y - 400 for o in windows)
+
+            self.assertTrue(wait_until(standing_alone, timeout=90), "the sled and the signpost never stood alone")
             # A click on board 1, at twice its stage place, brings the bear.
             desktop.click(stage_x + 527 * 2, stage_y + 70 * 2)
 
@@ -217,6 +235,7 @@ class DisplayTest(unittest.TestCase):
 
             self.assertTrue(wait_until(riding_alone, timeout=60), "the bear never left the sled")
             self.assertTrue(wait_until(sign_in_place, timeout=60), "the signpost did not come back")
+            self.assertTrue(wait_until(standing_alone, timeout=90), "the sled and the signpost never stood alone")
             windows_at_click = desktop.sprite_windows()
             desktop.click(stage_x + 527 * 2, stage_y + 163 * 2)
             box_left, box_top = stage_x + (247 + 64) * 2, stage_y + (177 + 43) * 2
