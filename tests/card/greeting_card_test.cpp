@@ -1,4 +1,6 @@
 #include "card/greeting_card.h"
+#include "engine/stage_place.h"
+#include "graphics/frame_bitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +149,7 @@ CardState* Card()
 // Opens a card of the module over the owner, runs the script in it, and
 // returns ShowGreetingCard's result with the messages left for the owner
 // delivered.
-int RunCard(HMODULE module, void (*script)(HWND card))
+int RunCard(HMODULE module, void (*script)(HWND card), const StagePlace* place = nullptr)
 {
     HWND owner = MakeOwner();
     InitPalette(module, owner);
@@ -157,7 +159,7 @@ int RunCard(HMODULE module, void (*script)(HWND card))
     g_script = script;
     g_show.pauses = 0;
     SetTimer(nullptr, 0, 10, RunScript);
-    int result = ShowGreetingCard(module, owner, "sled", "downhill", &g_show);
+    int result = ShowGreetingCard(module, owner, "sled", "downhill", &g_show, place);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&msg);
@@ -366,6 +368,60 @@ TEST(GreetingCard, ClicksRestartTheCloseTimerButDoNotResetTheCount)
     EXPECT_EQ(countAfterClick, kCloseAfterTicks - 2);
     EXPECT_TRUE(openBeforeLastTick);
     EXPECT_EQ(g_ownerCloses, 1);
+}
+
+TEST(GreetingCard, AtScaleTwoThePictureTheAnimationAndTheCursorsAreTwiceAsLargeAndTheAreasStay)
+{
+    Modules& modules = CardModules();
+    ASSERT_NE(modules.full, nullptr);
+    static RECT client, window;
+    static COLORREF face[4], strip;
+    static HCURSOR shown[2], send, personalise;
+    static int sendWidth;
+    // The test display's work area at scale 2 (a card twice as large still
+    // fits it, while a stage twice as large would not).
+    const RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const StagePlace place = {work, 2, {0, 0}, {work.right / 2, work.bottom / 2}};
+    RunCard(
+        modules.full,
+        [](HWND card) {
+            GetClientRect(card, &client);
+            GetWindowRect(card, &window);
+            UpdateWindow(card);
+            HDC dc = GetDC(card);
+            // The picture's pixel (5, 5) is a 2 x 2 block.
+            face[0] = GetPixel(dc, 10, 10);
+            face[1] = GetPixel(dc, 11, 10);
+            face[2] = GetPixel(dc, 10, 11);
+            face[3] = GetPixel(dc, 11, 11);
+            strip = GetPixel(dc, 600, 660);
+            ReleaseDC(card, dc);
+            send = Card()->SendCursor();
+            personalise = Card()->PersonaliseCursor();
+            // The send row and the personalise area at twice their picture places.
+            SendMessageA(card, WM_MOUSEMOVE, 0, At(800, 60));
+            shown[0] = GetCursor();
+            SendMessageA(card, WM_MOUSEMOVE, 0, At(600, 60));
+            shown[1] = GetCursor();
+            ICONINFO info = {};
+            sendWidth = GetIconInfo(send, &info) ? GetBitmapWidth(info.hbmMask) : 0;
+            DeleteObject(info.hbmMask);
+            if (info.hbmColor != nullptr)
+                DeleteObject(info.hbmColor);
+            SendMessageA(card, WM_COMMAND, IDOK, 0);
+        },
+        &place);
+    EXPECT_EQ(client.right, 2 * kCardWidth);
+    EXPECT_EQ(client.bottom, 2 * kCardHeight);
+    // Centred on the work area of the show's monitor.
+    EXPECT_LE(abs((window.left + window.right) / 2 - (work.left + work.right) / 2), 1);
+    for (COLORREF pixel : face)
+        EXPECT_EQ(pixel, FixtureColour(kYellow)) << "the card picture";
+    EXPECT_EQ(strip, FixtureColour(kBlue)) << "the animation at twice its place";
+    EXPECT_EQ(shown[0], send);
+    EXPECT_EQ(shown[1], personalise);
+    EXPECT_EQ(sendWidth, 64) << "the cursor is twice as large";
+    EXPECT_TRUE(CardStateIsEmpty()) << "the enlarged cursors went with the card";
 }
 
 TEST(GreetingCard, TheCursorFollowsTheAreas)

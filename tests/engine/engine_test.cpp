@@ -331,3 +331,29 @@ TEST_F(EngineTest, AShowWhoseMonitorLeftMovesToTheNearestOneAndKeepsItsLayout)
     EXPECT_EQ(engine.WindowAt(0)->Rect().left, place.m_origin.x + 10);
     EXPECT_EQ(engine.WindowAt(0)->Rect().top, place.m_origin.y + 20);
 }
+
+TEST_F(EngineTest, AtScaleTwoAClickFindsTheSpriteAtItsStagePlace)
+{
+    engine.SetPlace(PlaceStage(RECT{0, 0, 2048, 1536}, 192, nullptr));
+    ASSERT_EQ(engine.Place().m_scale, 2);
+    TestScene* scene = new TestScene("sled");
+    TestSprite* a = AddShownSprite(scene, 1, "a", 10, 20, 30, 40);
+    engine.AddScene(scene);
+    engine.Frame();
+    struct {
+        POINT device;
+        bool found;
+    } cases[] = {
+        {{20, 40}, true},   // the sprite's first stage pixel
+        {{79, 119}, true},  // its last
+        {{19, 40}, false},  // one device pixel left of it
+        {{80, 100}, false}, // right of it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device.x << "," << c.device.y);
+        EXPECT_EQ(engine.ShownSpriteAt(c.device), c.found ? a : nullptr);
+    }
+    POINT board = engine.StagePointOf(POINT{2 * 527 + 1, 2 * 163 + 1});
+    EXPECT_EQ(board.x, 527);
+    EXPECT_EQ(board.y, 163);
+}
