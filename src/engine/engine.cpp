@@ -206,25 +206,40 @@ int CEngine::EnsureWindows(int index)
     return 1;
 }
 
+namespace {
+
+// Makes three scratch arrays of the given lengths, or none: either all three
+// replace the old ones (deleted), or the old ones stay and it returns 0.
+template <typename A, typename B, typename C>
+int RenewScratch(A*& a, size_t aLength, B*& b, size_t bLength, C*& c, size_t cLength)
+{
+    A* newA = new (std::nothrow) A[aLength];
+    B* newB = new (std::nothrow) B[bLength];
+    C* newC = new (std::nothrow) C[cLength];
+    if (newA == nullptr || newB == nullptr || newC == nullptr) {
+        delete[] newA;
+        delete[] newB;
+        delete[] newC;
+        return 0;
+    }
+    delete[] a;
+    delete[] b;
+    delete[] c;
+    a = newA;
+    b = newB;
+    c = newC;
+    return 1;
+}
+
+} // namespace
+
 int CEngine::EnsureGroupScratch()
 {
     if (m_groupScratch >= m_entryCount)
         return 1;
-    GroupSource* sources = new (std::nothrow) GroupSource[m_entryCount];
-    SpriteGroup* groups = new (std::nothrow) SpriteGroup[2 * m_entryCount];
-    SpriteEntry** members = new (std::nothrow) SpriteEntry*[m_entryCount];
-    if (sources == nullptr || groups == nullptr || members == nullptr) {
-        delete[] sources;
-        delete[] groups;
-        delete[] members;
+    const size_t n = static_cast<size_t>(m_entryCount);
+    if (!RenewScratch(m_groupSources, n, m_groups, 2 * n, m_groupMembers, n))
         return 0;
-    }
-    delete[] m_groupSources;
-    delete[] m_groups;
-    delete[] m_groupMembers;
-    m_groupSources = sources;
-    m_groups = groups;
-    m_groupMembers = members;
     m_groupScratch = m_entryCount;
     return 1;
 }
@@ -233,21 +248,9 @@ int CEngine::EnsureWindowScratch()
 {
     if (m_windowScratch >= m_windowCount)
         return 1;
-    RECT* rects = new (std::nothrow) RECT[m_windowCount];
-    int* order = new (std::nothrow) int[m_windowCount];
-    CSpriteWindow** reordered = new (std::nothrow) CSpriteWindow*[m_windowCount];
-    if (rects == nullptr || order == nullptr || reordered == nullptr) {
-        delete[] rects;
-        delete[] order;
-        delete[] reordered;
+    const size_t n = static_cast<size_t>(m_windowCount);
+    if (!RenewScratch(m_windowRects, n, m_windowOrder, n, m_reordered, n))
         return 0;
-    }
-    delete[] m_windowRects;
-    delete[] m_windowOrder;
-    delete[] m_reordered;
-    m_windowRects = rects;
-    m_windowOrder = order;
-    m_reordered = reordered;
     m_windowScratch = m_windowCount;
     return 1;
 }
