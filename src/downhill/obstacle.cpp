@@ -109,11 +109,16 @@ void CObstacle::Draw(HDC dc, const RECT* clip)
     CAnimSprite::Draw(dc, clip);
 }
 
+bool CObstacle::ShowsWriting()
+{
+    return IsShown() && m_phase != kPhaseDone && g_messageShown;
+}
+
 bool CObstacle::DrawWriting(HDC dc, int scale, POINT origin)
 {
     // The message is laid out in stage pixels on the drift and written with
     // the font enlarged as the picture is, so it fits the drift at any scale.
-    if (!IsShown() || m_phase == kPhaseDone || !g_messageShown)
+    if (!ShowsWriting())
         return false;
     RECT box = kMessageBox;
     OffsetRect(&box, m_dstRect.left, m_dstRect.top);

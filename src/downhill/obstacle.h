@@ -20,6 +20,7 @@ public:
     void SetPhase(int phase) override;
     void Draw(HDC dc, const RECT* clip) override;
     bool DrawWriting(HDC dc, int scale, POINT origin) override;
+    bool ShowsWriting() override;
 
     // The message's place on the picture, relative to its top-left corner.
     static const RECT kMessageBox;

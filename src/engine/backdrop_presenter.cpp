@@ -209,7 +209,7 @@ void CBackdropPresenter::Compose(HDC dc, const RECT* paint)
     const ArtPlacement placement = m_art->Placement();
     if (IsOneToOne(placement, RectWidth(client), RectHeight(client))) {
         ScopedMemoryDC canvas(dc, m_canvas.Get());
-        m_art->DrawSprites(canvas, paint);
+        m_art->DrawSprites(canvas, nullptr);
     } else {
         // Enlarged, or clipped by the work area: the group's canvas is not the window's.
         ComposeEnlarged(dc, placement, RectWidth(client), RectHeight(client));

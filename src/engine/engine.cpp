@@ -8,7 +8,6 @@
 #include "base/pointer_list.h"
 #include "engine/backdrop_presenter.h"
 #include "engine/grouping.h"
-#include "engine/layered_presenter.h"
 #include "engine/show_monitor.h"
 #include "engine/sprite.h"
 
@@ -19,9 +18,10 @@ CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
       m_groupSources(nullptr), m_groups(nullptr), m_groupMembers(nullptr), m_groupScratch(0), m_windowRects(nullptr),
       m_windowOrder(nullptr), m_reordered(nullptr), m_windowScratch(0)
 {
-    m_presentation = DisplayPresentation();
-    m_frameWork = MakePresentation(m_presentation);
+    m_frameWork = nullptr;
     m_makePresenter = nullptr;
+    m_tiles = nullptr;
+    Choose(DisplayPresentation());
     // The monitor and the scale are decided once, as the show starts.
     m_place = CurrentStagePlace();
     // A missing class shows later as windows that cannot be created.
@@ -45,6 +45,7 @@ CEngine::~CEngine()
     while (m_holderCount > 0)
         RemoveHolder(0);
     delete[] m_kinds;
+    delete m_tiles;
     delete m_frameWork;
     delete[] m_groupSources;
     delete[] m_groups;
@@ -152,6 +153,9 @@ int CEngine::RegisterSprites(int holderIndex)
     delete[] m_entries;
     m_entries = grown;
     m_entryCount += added;
+    // The tiles follow every sprite from its first frame on.
+    if (m_tiles != nullptr && !m_tiles->EnsureSprites(m_entryCount))
+        return 0;
     return added == count;
 }
 
@@ -162,6 +166,22 @@ void CEngine::Frame()
     for (int i = 0; i < m_holderCount; ++i)
         m_holders[i]->m_scene->Tick();
 
+    // The layered presentation shows through its tiles alone; without them
+    // (no memory) nothing shows.
+    if (m_tiles != nullptr)
+        m_tiles->Present(m_entries, m_entryCount);
+    else if (m_presentation == kPresentBackdrop || m_makePresenter != nullptr)
+        PresentGroups();
+    // With this frame on the screen, one strip that a hidden sprite will
+    // need is decoded: the first frame (the title card) waits for none of
+    // them, and no later frame for more than one.
+    for (int i = 0; i < m_entryCount; ++i)
+        if (m_entries[i]->m_sprite->DecodePendingStrip())
+            break;
+}
+
+void CEngine::PresentGroups()
+{
     int n = Group();
     // Whatever the windows keep of the screen is made true for their new
     // places while every window still stands where it stood.
@@ -176,12 +196,6 @@ void CEngine::Frame()
         else
             m_windows[i]->Park();
     }
-    // With this frame on the screen, one strip that a hidden sprite will
-    // need is decoded: the first frame (the title card) waits for none of
-    // them, and no later frame for more than one.
-    for (int i = 0; i < m_entryCount; ++i)
-        if (m_entries[i]->m_sprite->DecodePendingStrip())
-            break;
 }
 
 int CEngine::EnsureWindows(int index)
@@ -329,22 +343,37 @@ CSpriteWindow* CEngine::WindowShowing(SpriteEntry* entry)
     return nullptr;
 }
 
+void CEngine::Choose(int presentation)
+{
+    m_presentation = presentation == kPresentLayered ? kPresentLayered : kPresentBackdrop;
+    delete m_tiles;
+    m_tiles = nullptr;
+    delete m_frameWork;
+    m_frameWork = MakePresentation(m_presentation);
+    if (m_presentation == kPresentLayered && m_frameWork != nullptr) {
+        // Without room to follow the sprites the tiles show nothing until
+        // the registry grows and makes it.
+        m_tiles = new (std::nothrow) CTileGrid(m_module, m_mainWindow, this, m_frameWork);
+        if (m_tiles != nullptr)
+            m_tiles->EnsureSprites(m_entryCount);
+    }
+}
+
 void CEngine::SetPresentation(int presentation)
 {
-    if (m_windowCount == 0) {
-        m_presentation = presentation == kPresentLayered ? kPresentLayered : kPresentBackdrop;
-        delete m_frameWork;
-        m_frameWork = MakePresentation(m_presentation);
-    }
+    if (WindowCount() == 0 && m_makePresenter == nullptr)
+        Choose(presentation);
 }
 
 void CEngine::SetPresenterMaker(PresenterMaker make)
 {
-    // Such presenters keep nothing of the screen: the frame needs no work across them.
-    if (m_windowCount == 0 && make != nullptr) {
+    // Such presenters keep nothing of the screen and show the group windows:
+    // the frame needs no work across them.
+    if (WindowCount() == 0 && make != nullptr) {
+        Choose(kPresentLayered);
+        delete m_tiles;
+        m_tiles = nullptr;
         m_makePresenter = make;
-        delete m_frameWork;
-        m_frameWork = MakePresentation(kPresentLayered);
     }
 }
 
@@ -368,6 +397,11 @@ void CEngine::RepaintSprite(CSprite* sprite)
     for (int i = 0; i < m_entryCount; ++i) {
         if (m_entries[i]->m_sprite != sprite)
             continue;
+        if (m_tiles != nullptr) {
+            m_tiles->Forget(i);
+            m_tiles->Present(m_entries, m_entryCount);
+            return;
+        }
         CSpriteWindow* window = WindowShowing(m_entries[i]);
         if (window != nullptr)
             window->Repaint();
@@ -394,6 +428,8 @@ void CEngine::ToggleTopmost()
     m_topmost = 1 - m_topmost;
     for (int i = 0; i < m_windowCount; ++i)
         m_windows[i]->SetTopmost(m_topmost);
+    if (m_tiles != nullptr)
+        m_tiles->SetTopmost(m_topmost);
 }
 
 CSprite* CEngine::MouseCaptor()
@@ -408,6 +444,9 @@ void CEngine::DisplayChanged()
     RECT shown = StageToDevice(m_place, RECT{0, 0, m_place.m_screen.cx, m_place.m_screen.cy});
     ShowMonitor monitor = MonitorNearest(shown);
     m_place = PlaceStage(monitor.m_work, monitor.m_dpi, &m_place.m_screen);
+    // Tiles stand where the old place put them: they are made anew there.
+    if (m_tiles != nullptr)
+        m_tiles->Reset();
 }
 
 CSprite* CEngine::ShownSpriteAt(POINT screen)

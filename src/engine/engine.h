@@ -10,6 +10,7 @@
 #include "engine/sprite_entry.h"
 #include "engine/sprite_window.h"
 #include "engine/stage_place.h"
+#include "engine/tile_grid.h"
 
 struct GroupSource;
 struct SpriteGroup;
@@ -100,12 +101,19 @@ public:
     // The registry: every sprite of every scene, in drawing order.
     int SpriteCount() const { return m_entryCount; }
     CSprite* SpriteAt(int index) const { return m_entries[index]->m_sprite; }
-    int WindowCount() const { return m_windowCount; }
-    CSpriteWindow* WindowAt(int index) const { return m_windows[index]; }
+    // The sprite windows: the pool of group windows, or the layered
+    // presentation's tile windows made so far.
+    int WindowCount() const { return m_tiles != nullptr ? m_tiles->WindowCount() : m_windowCount; }
+    CSpriteWindow* WindowAt(int index) const { return m_tiles != nullptr ? m_tiles->WindowAt(index) : m_windows[index]; }
     CSpriteWindow* WindowShowing(SpriteEntry* entry);
 
 private:
     int AttachScene(SceneHolder* holder);
+    // The frame's windows for the backdrop presentation (and a benchmark's
+    // presenters): groups, each in a pooled window that follows it.
+    void PresentGroups();
+    // Makes the presentation's frame work and, for the layered one, its tiles.
+    void Choose(int presentation);
     // Gives each group the window that stood nearest it (grouping's reuse rule).
     void ReorderWindows(SpriteGroup* groups, int groupCount);
     int RegisterSprites(int holderIndex);
@@ -129,6 +137,7 @@ private:
     int32_t m_presentation; // SpritePresentation, chosen once for the display
     CPresentation* m_frameWork;     // of m_presentation; owned
     PresenterMaker m_makePresenter; // the one a benchmark gave, or null: m_frameWork's
+    CTileGrid* m_tiles;             // the layered presentation's fixed windows, else null; owned
     HINSTANCE m_module;
     HWND m_mainWindow;
     // Scratch of Group, for m_groupScratch entries; owned.

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "engine/layered_presenter.h"
+#include "engine/tile_presenter.h"
 
 CPresenter* CLayeredPresentation::MakePresenter(const PresenterSetting&)
 {
-    return new (std::nothrow) CLayeredPresenter();
+    return new (std::nothrow) CTilePresenter();
 }

@@ -1,5 +1,6 @@
-// The layered presentation: every window is on its own, the desktop beneath
-// stays live through the key colour, and a frame needs no work across windows.
+// The layered presentation: fixed windows over the stage's tiles (tile_grid.h),
+// each on its own; the desktop beneath stays live through the key colour, and
+// a frame needs no work across windows.
 #pragma once
 #include "engine/presentation.h"
 

@@ -9,7 +9,7 @@
 
 enum SpritePresentation {
     kPresentBackdrop = 0, // the sprites over a saved copy of the screen behind the window
-    kPresentLayered = 1,  // a layered window, see-through where it shows its key colour
+    kPresentLayered = 1,  // fixed layered windows, see-through where they show their key colour
 };
 
 // The presentation this display supports: layered above 8 bits per pixel
@@ -33,6 +33,9 @@ inline bool IsOneToOne(const ArtPlacement& p, int windowWidth, int windowHeight)
            p.m_stageSize.cy == windowHeight;
 }
 
+// The most changed parts a window reports in one frame; more are merged.
+enum { kMostChangedParts = 8 };
+
 // What a presenter draws: the window's sprites, each clipped to its
 // rectangle, in the stage pixels of the group's canvas; then, after that
 // canvas is enlarged, what is drawn at the device's own resolution (the
@@ -45,6 +48,12 @@ public:
     // above 1 (at scale 1 DrawSprites draws everything). True when anything
     // was drawn (most frames write nothing).
     virtual bool DrawFine(HDC canvas, const ArtPlacement& placement) = 0;
+    // What changed since the window last presented, in the canvas's stage
+    // pixels: a presenter that keeps its pixels renews only these parts.
+    virtual int ChangedCount() const = 0;
+    virtual const RECT& ChangedRect(int index) const = 0;
+    // Whether any sprite shows in the window at all.
+    virtual bool HasSprites() const = 0;
 
 protected:
     ~CSpriteArt() = default;

@@ -169,6 +169,11 @@ bool CSprite::DrawWriting(HDC, int, POINT)
     return false;
 }
 
+bool CSprite::ShowsWriting()
+{
+    return false;
+}
+
 void CSprite::DrawOpaque(HDC dc, const RECT* clip)
 {
     int srcX, srcY;

@@ -54,6 +54,8 @@ public:
     // scale device pixels to the stage pixel, the group canvas's (0,0) at
     // origin in dc. True when it wrote anything; nothing by default.
     virtual bool DrawWriting(HDC dc, int scale, POINT origin);
+    // Whether DrawWriting would write anything now.
+    virtual bool ShowsWriting();
     virtual int IsShown();
     virtual void OnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     virtual void SetShown(int on);

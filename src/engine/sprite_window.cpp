@@ -34,7 +34,7 @@ POINT PointOf(LPARAM lParam)
 
 CSpriteWindow::CSpriteWindow(CSpriteWindowHost* host, CPresenter* presenter)
     : m_host(host), m_presenter(presenter), m_hwnd(nullptr), m_stageRect(), m_rect(), m_oldRect(), m_entries(nullptr),
-      m_entryCount(0), m_entryCapacity(0), m_topmost(0)
+      m_entryCount(0), m_entryCapacity(0), m_topmost(0), m_changed(), m_changedCount(0)
 {
 }
 
@@ -88,6 +88,18 @@ void CSpriteWindow::SetGroupRect(const RECT* bounds)
         RECT src = {0, 0, RectWidth(dst), RectHeight(dst)};
         m_entries[i]->m_sprite->SetDrawRects(&src, &dst);
     }
+}
+
+void CSpriteWindow::MarkChanged(const RECT& stage)
+{
+    RECT part;
+    if (!IntersectRect(&part, &stage, &m_stageRect))
+        return;
+    OffsetRect(&part, -m_stageRect.left, -m_stageRect.top);
+    if (m_changedCount < kMostChangedParts)
+        m_changed[m_changedCount++] = part;
+    else
+        UnionRect(&m_changed[kMostChangedParts - 1], &m_changed[kMostChangedParts - 1], &part);
 }
 
 ArtPlacement CSpriteWindow::Placement() const
@@ -195,6 +207,8 @@ void CSpriteWindow::DrawSprites(HDC canvas, const RECT* paint)
     const POINT noOffset = {0, 0};
     for (int i = 0; i < m_entryCount; ++i) {
         RECT r = SpriteRectInStage(m_entries[i]);
+        if (paint != nullptr && !IntersectRect(&r, &r, paint))
+            continue;
         int saved = SaveDC(canvas);
         IntersectClipRect(canvas, r.left, r.top, r.right, r.bottom);
         m_entries[i]->m_sprite->Draw(canvas, paint);

@@ -58,6 +58,11 @@ public:
     CPresenter* Presenter() const { return m_presenter; }
 
     void SetGroupRect(const RECT* bounds);
+    // A part of the stage (stage pixels) whose pixels changed this frame;
+    // what lies outside the window's group is ignored. Parts beyond the most
+    // a frame keeps are merged into the last.
+    void MarkChanged(const RECT& stage);
+    void ClearChanged() { m_changedCount = 0; }
     void ClearEntries();
     int AddEntry(SpriteEntry* entry);
     int Contains(SpriteEntry* entry) const;
@@ -96,6 +101,9 @@ private:
     void DrawSprites(HDC canvas, const RECT* paint) override;
     ArtPlacement Placement() const override;
     bool DrawFine(HDC canvas, const ArtPlacement& placement) override;
+    int ChangedCount() const override { return m_changedCount; }
+    const RECT& ChangedRect(int index) const override { return m_changed[index]; }
+    bool HasSprites() const override { return m_entryCount > 0; }
     // The sprite's rectangle in the group's canvas, in stage pixels.
     RECT SpriteRectInStage(SpriteEntry* entry) const;
     // The stage place of the host; one to one at the screen's origin without one.
@@ -111,6 +119,8 @@ private:
     int32_t m_entryCount;
     int32_t m_entryCapacity;
     int32_t m_topmost;
+    RECT m_changed[kMostChangedParts]; // in the group's canvas, stage pixels
+    int32_t m_changedCount;
 };
 
 extern const char kSpriteClassName[]; // "CHscamper"

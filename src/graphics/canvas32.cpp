@@ -109,6 +109,28 @@ void EnlargeCanvas(const CCanvas32& stage, int scale, POINT offset, CCanvas32* d
     }
 }
 
+void EnlargeCanvasPart(const CCanvas32& stage, const RECT& part, int scale, POINT offset, CCanvas32* device)
+{
+    if (scale < 1 || stage.Pixels() == nullptr || device == nullptr || device->Pixels() == nullptr)
+        return;
+    GdiFlush();
+    const int sx0 = part.left > 0 ? part.left : 0, sy0 = part.top > 0 ? part.top : 0;
+    const int sx1 = part.right < stage.Width() ? part.right : stage.Width();
+    const int sy1 = part.bottom < stage.Height() ? part.bottom : stage.Height();
+    int x0 = offset.x + sx0 * scale, y0 = offset.y + sy0 * scale;
+    int x1 = offset.x + sx1 * scale, y1 = offset.y + sy1 * scale;
+    x0 = x0 > 0 ? x0 : 0;
+    y0 = y0 > 0 ? y0 : 0;
+    x1 = x1 < device->Width() ? x1 : device->Width();
+    y1 = y1 < device->Height() ? y1 : device->Height();
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* from = stage.Row((y - offset.y) / scale);
+        uint32_t* to = device->Row(y);
+        for (int x = x0; x < x1; ++x)
+            to[x] = from[(x - offset.x) / scale] | 0xFF000000u;
+    }
+}
+
 void BlitEnlarged(HDC dest, int x, int y, HBITMAP src, int srcX, int srcY, int width, int height, int scale,
                   CCanvas32* stage, CCanvas32* device)
 {

@@ -23,7 +23,8 @@ TestSprite* AddShownSprite(TestScene* scene, int id, const char* name, int x, in
 {
     TestSprite* sprite = scene->Add(id, name);
     sprite->Place(x, y, w, h);
-    sprite->GiveStrip(310 + id, w, h, [](int, int) { return kInk; });
+    // Keyed on its top-left pixel, the one see-through pixel.
+    sprite->GiveStrip(310 + id, w, h, [](int x, int y) { return x + y == 0 ? 0 : kInk; });
     return sprite;
 }
 
@@ -52,6 +53,16 @@ protected:
     }
     MainWindowForTests main;
     CEngine engine{GetModuleHandleA(nullptr), main.m_hwnd};
+};
+
+// The saved-screen presentation's windows each follow a group of sprites.
+class GroupEngineTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        engine.SetPresentation(kPresentBackdrop);
+    }
 };
 
 TEST_F(EngineTest, ScenesAreSteppedInTheOrderAddedAndTheirSpritesRegisteredAfterEachOther)
@@ -119,7 +130,7 @@ TEST_F(EngineTest, SceneThatCannotBeMadeIsNotAdded)
     EXPECT_EQ(engine.MouseCaptor(), nullptr);
 }
 
-TEST_F(EngineTest, WithNothingShownEveryWindowIsParked)
+TEST_F(GroupEngineTest, WithNothingShownEveryWindowIsParked)
 {
     TestScene* scene = new TestScene("sled");
     TestSprite* a = AddShownSprite(scene, 1, "a", 50, 60, 20, 10);
@@ -141,7 +152,7 @@ TEST_F(EngineTest, WithNothingShownEveryWindowIsParked)
     EXPECT_EQ(engine.WindowAt(0)->Rect().right, 0);
 }
 
-TEST_F(EngineTest, HiddenSpriteKeepsItsLastShownPlaceForTheFrameItReturns)
+TEST_F(GroupEngineTest, HiddenSpriteKeepsItsLastShownPlaceForTheFrameItReturns)
 {
     TestScene* scene = new TestScene("sled");
     TestSprite* a = AddShownSprite(scene, 1, "a", 0, 0, 50, 50);
@@ -159,7 +170,7 @@ TEST_F(EngineTest, HiddenSpriteKeepsItsLastShownPlaceForTheFrameItReturns)
     EXPECT_EQ(engine.WindowAt(1)->EntryCount(), 0);
 }
 
-TEST_F(EngineTest, SpritesLearnTheirWindowAndDrawRectangles)
+TEST_F(GroupEngineTest, SpritesLearnTheirWindowAndDrawRectangles)
 {
     TestScene* scene = new TestScene("sled");
     TestSprite* a = AddShownSprite(scene, 1, "a", 100, 100, 30, 20);
@@ -268,7 +279,7 @@ TEST_F(EngineTest, MouseCaptorIsTheFirstScenesCaptor)
     EXPECT_EQ(engine.MouseCaptor(), a);
 }
 
-TEST_F(EngineTest, WindowsThatCannotBeCreatedLeaveTheirGroupsUnshown)
+TEST_F(GroupEngineTest, WindowsThatCannotBeCreatedLeaveTheirGroupsUnshown)
 {
     TestScene* scene = new TestScene("sled");
     TestSprite* a = AddShownSprite(scene, 1, "a", 10, 10, 10, 10);
@@ -289,7 +300,7 @@ TEST_F(EngineTest, WindowsThatCannotBeCreatedLeaveTheirGroupsUnshown)
     EXPECT_EQ(VisibleWindows(engine), 2);
 }
 
-TEST_F(EngineTest, PoolGrowsToTheLargestNeedAndNeverShrinks)
+TEST_F(GroupEngineTest, PoolGrowsToTheLargestNeedAndNeverShrinks)
 {
     TestScene* scene = new TestScene("sled");
     TestSprite* a = AddShownSprite(scene, 1, "a", 10, 10, 10, 10);
@@ -325,11 +336,16 @@ TEST_F(EngineTest, AShowWhoseMonitorLeftMovesToTheNearestOneAndKeepsItsLayout)
     EXPECT_EQ(place.m_scale, 1);
     EXPECT_EQ(place.m_screen.cx, 800) << "the scene's layout stays";
     EXPECT_EQ(place.m_origin.x, (1024 - 800) / 2) << "centred on the monitor it moved to";
-    // The next frame shows the sprite there.
+    // The next frame shows the sprite there, in the tile at the stage's origin.
     engine.Frame();
-    ASSERT_GE(engine.WindowCount(), 1);
-    EXPECT_EQ(engine.WindowAt(0)->Rect().left, place.m_origin.x + 10);
-    EXPECT_EQ(engine.WindowAt(0)->Rect().top, place.m_origin.y + 20);
+    ASSERT_EQ(engine.WindowCount(), 1);
+    CSpriteWindow* tile = engine.WindowAt(0);
+    EXPECT_EQ(tile->Rect().left, place.m_origin.x);
+    EXPECT_EQ(tile->Rect().top, place.m_origin.y);
+    const POINT corner = {place.m_origin.x + 10, place.m_origin.y + 21};
+    const POINT before = {corner.x - 1, corner.y};
+    EXPECT_FALSE(tile->Presenter()->IsTransparentAt(corner));
+    EXPECT_TRUE(tile->Presenter()->IsTransparentAt(before));
 }
 
 TEST_F(EngineTest, AtScaleTwoAClickFindsTheSpriteAtItsStagePlace)

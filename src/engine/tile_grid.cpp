@@ -1,0 +1,244 @@
+#include "engine/tile_grid.h"
+
+#include <new>
+
+#include "engine/grouping.h"
+#include "engine/sprite.h"
+#include "engine/sprite_entry.h"
+
+namespace {
+
+enum : uint8_t { kCellUntried = 0, kCellMade = 1, kCellNone = 2 };
+
+SpriteLook LookOf(CSprite* sprite)
+{
+    SpriteLook look = {};
+    look.m_shown = sprite->IsShown() ? 1 : 0;
+    if (!look.m_shown)
+        return look;
+    RECT bounds;
+    sprite->GetBounds(&bounds);
+    look.m_rect = SpriteRect16(bounds);
+    int x = 0, y = 0;
+    if (sprite->FrameSource(&x, &y))
+        look.m_image = sprite->m_image;
+    look.m_sourceX = x;
+    look.m_sourceY = y;
+    look.m_writing = sprite->ShowsWriting() ? 1 : 0;
+    return look;
+}
+
+bool SameLook(const SpriteLook& a, const SpriteLook& b)
+{
+    return a.m_shown == b.m_shown && EqualRect(&a.m_rect, &b.m_rect) && a.m_image == b.m_image &&
+           a.m_sourceX == b.m_sourceX && a.m_sourceY == b.m_sourceY && a.m_writing == b.m_writing;
+}
+
+} // namespace
+
+CTileGrid::CTileGrid(HINSTANCE module, HWND owner, CSpriteWindowHost* host, CPresentation* presentation)
+    : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_topmost(0), m_cells(nullptr), m_cellState(nullptr),
+      m_cellChanged(nullptr), m_columns(0), m_rows(0), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr),
+      m_looks(nullptr), m_changed(nullptr), m_changedCount(0), m_spriteRoom(0)
+{
+}
+
+CTileGrid::~CTileGrid()
+{
+    for (int i = 0; i < m_madeCount; ++i)
+        delete m_made[i];
+    delete[] m_made;
+    delete[] m_cells;
+    delete[] m_cellState;
+    delete[] m_cellChanged;
+    delete[] m_changedCells;
+    delete[] m_looks;
+    delete[] m_changed;
+}
+
+int CTileGrid::EnsureSprites(int count)
+{
+    if (count <= m_spriteRoom)
+        return 1;
+    SpriteLook* looks = new (std::nothrow) SpriteLook[count]();
+    RECT* changed = new (std::nothrow) RECT[2 * static_cast<size_t>(count)];
+    if (looks == nullptr || changed == nullptr) {
+        delete[] looks;
+        delete[] changed;
+        return 0;
+    }
+    for (int i = 0; i < m_spriteRoom; ++i)
+        looks[i] = m_looks[i];
+    delete[] m_looks;
+    delete[] m_changed;
+    m_looks = looks;
+    m_changed = changed;
+    m_spriteRoom = count;
+    return 1;
+}
+
+int CTileGrid::Lay()
+{
+    if (m_cells != nullptr)
+        return 1;
+    const SIZE screen = m_host->Place().m_screen;
+    const int columns = (screen.cx + kTileWidth - 1) / kTileWidth;
+    const int rows = (screen.cy + kTileHeight - 1) / kTileHeight;
+    if (columns <= 0 || rows <= 0)
+        return 0;
+    const size_t cells = static_cast<size_t>(columns) * rows;
+    m_cells = new (std::nothrow) CSpriteWindow*[cells]();
+    m_cellState = new (std::nothrow) uint8_t[cells]();
+    m_cellChanged = new (std::nothrow) uint8_t[cells]();
+    m_changedCells = new (std::nothrow) int[cells];
+    m_made = new (std::nothrow) CSpriteWindow*[cells];
+    if (m_cells == nullptr || m_cellState == nullptr || m_cellChanged == nullptr || m_changedCells == nullptr ||
+        m_made == nullptr) {
+        Reset();
+        return 0;
+    }
+    m_columns = columns;
+    m_rows = rows;
+    return 1;
+}
+
+void CTileGrid::Reset()
+{
+    for (int i = 0; i < m_madeCount; ++i) {
+        if (m_made[i]->Handle() != nullptr)
+            DestroyWindow(m_made[i]->Handle());
+        delete m_made[i];
+    }
+    m_madeCount = 0;
+    delete[] m_made;
+    delete[] m_cells;
+    delete[] m_cellState;
+    delete[] m_cellChanged;
+    delete[] m_changedCells;
+    m_made = nullptr;
+    m_cells = nullptr;
+    m_cellState = nullptr;
+    m_cellChanged = nullptr;
+    m_changedCells = nullptr;
+    m_columns = m_rows = 0;
+    // Every shown sprite counts as new on the next frame.
+    for (int i = 0; i < m_spriteRoom; ++i)
+        m_looks[i] = SpriteLook{};
+}
+
+RECT CTileGrid::TileRect(int cell) const
+{
+    const int x = (cell % m_columns) * kTileWidth, y = (cell / m_columns) * kTileHeight;
+    return RECT{x, y, x + kTileWidth, y + kTileHeight};
+}
+
+CSpriteWindow* CTileGrid::TileWindow(int cell)
+{
+    if (m_cellState[cell] == kCellMade)
+        return m_cells[cell];
+    if (m_cellState[cell] == kCellNone)
+        return nullptr;
+    const RECT tile = TileRect(cell);
+    const RECT place = StageToWindow(m_host->Place(), tile);
+    if (IsRectEmpty(&place)) {
+        m_cellState[cell] = kCellNone;
+        return nullptr;
+    }
+    // A window that cannot be made now is tried again on a later frame.
+    const RECT& work = m_host->Place().m_work;
+    const PresenterSetting setting = {work.right, work.bottom, m_owner};
+    CSpriteWindow* window = CreateSpriteWindow(m_module, m_owner, m_host, m_presentation->MakePresenter(setting), place);
+    if (window == nullptr)
+        return nullptr;
+    window->SetGroupRect(&tile);
+    window->SetTopmost(m_topmost);
+    m_cells[cell] = window;
+    m_cellState[cell] = kCellMade;
+    m_made[m_madeCount++] = window;
+    return window;
+}
+
+void CTileGrid::AddChanged(const RECT& r)
+{
+    if (!IsRectEmpty(&r))
+        m_changed[m_changedCount++] = r;
+}
+
+void CTileGrid::Present(SpriteEntry* const* entries, int count)
+{
+    if (count > m_spriteRoom || !Lay())
+        return;
+    // What changed: the old place of each sprite whose look changed, and its new one.
+    m_changedCount = 0;
+    for (int i = 0; i < count; ++i) {
+        CSprite* sprite = entries[i]->m_sprite;
+        const SpriteLook look = LookOf(sprite);
+        if (look.m_shown)
+            sprite->SaveBounds();
+        if (SameLook(look, m_looks[i]))
+            continue;
+        if (m_looks[i].m_shown)
+            AddChanged(m_looks[i].m_rect);
+        if (look.m_shown)
+            AddChanged(look.m_rect);
+        m_looks[i] = look;
+    }
+    // The tiles under the changes.
+    int changedCells = 0;
+    for (int c = 0; c < m_changedCount; ++c) {
+        const RECT& r = m_changed[c];
+        int c0 = r.left / kTileWidth, c1 = (r.right - 1) / kTileWidth;
+        int r0 = r.top / kTileHeight, r1 = (r.bottom - 1) / kTileHeight;
+        c0 = r.left < 0 ? 0 : c0;
+        r0 = r.top < 0 ? 0 : r0;
+        c1 = c1 >= m_columns ? m_columns - 1 : c1;
+        r1 = r1 >= m_rows ? m_rows - 1 : r1;
+        if (r.right <= 0 || r.bottom <= 0)
+            continue;
+        for (int row = r0; row <= r1; ++row) {
+            for (int column = c0; column <= c1; ++column) {
+                const int cell = row * m_columns + column;
+                CSpriteWindow* window = TileWindow(cell);
+                if (window == nullptr)
+                    continue;
+                window->MarkChanged(r);
+                if (!m_cellChanged[cell]) {
+                    m_cellChanged[cell] = 1;
+                    m_changedCells[changedCells++] = cell;
+                }
+            }
+        }
+    }
+    // Each changed tile renews its parts with the sprites over it, bottom first.
+    for (int k = 0; k < changedCells; ++k) {
+        const int cell = m_changedCells[k];
+        CSpriteWindow* window = m_cells[cell];
+        const RECT tile = TileRect(cell);
+        window->ClearEntries();
+        for (int i = 0; i < count; ++i) {
+            RECT common;
+            if (m_looks[i].m_shown && IntersectRect(&common, &m_looks[i].m_rect, &tile)) {
+                window->AddEntry(entries[i]);
+                entries[i]->m_sprite->SetWindow(window->Handle());
+            }
+        }
+        window->SetGroupRect(&tile);
+        window->Present();
+        window->ClearChanged();
+        m_cellChanged[cell] = 0;
+    }
+}
+
+void CTileGrid::Forget(int index)
+{
+    // A look no sprite has: the sprite's place counts as changed.
+    if (index >= 0 && index < m_spriteRoom)
+        m_looks[index].m_writing = -1;
+}
+
+void CTileGrid::SetTopmost(int on)
+{
+    m_topmost = on;
+    for (int i = 0; i < m_madeCount; ++i)
+        m_made[i]->SetTopmost(on);
+}

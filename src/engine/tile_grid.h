@@ -1,0 +1,86 @@
+// The layered presentation's windows: the usable screen cut into tiles of one
+// fixed size in stage pixels, each covered by a sprite window that is made
+// the first time a sprite reaches its tile and then never moves or changes
+// size (until the display changes). A frame finds what changed on the stage
+// (a sprite that moved, showed another picture, appeared or went) and has
+// only the tiles under those parts renew them.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "engine/presentation.h"
+#include "engine/sprite_window.h"
+
+struct SpriteEntry;
+
+enum {
+    kTileWidth = 256, // stage pixels
+    kTileHeight = 192,
+};
+
+// What a sprite put on the screen in the last frame.
+struct SpriteLook {
+    RECT m_rect; // stage pixels
+    HBITMAP m_image;
+    int32_t m_sourceX;
+    int32_t m_sourceY;
+    int32_t m_shown;
+    int32_t m_writing;
+};
+
+class CTileGrid {
+public:
+    // The tiles' windows are owned by owner's window and report to host.
+    // presentation makes their presenters.
+    CTileGrid(HINSTANCE module, HWND owner, CSpriteWindowHost* host, CPresentation* presentation);
+    // Deletes the window objects; the windows themselves go with their owner.
+    ~CTileGrid();
+    CTileGrid(const CTileGrid&) = delete;
+    CTileGrid& operator=(const CTileGrid&) = delete;
+
+    // Room to follow count sprites, made as the registry grows so that a
+    // frame allocates nothing. 0 when it cannot grow.
+    int EnsureSprites(int count);
+    // Brings the tiles up to date with the sprites of the registry (drawing
+    // order). Without room for them nothing changes on the screen.
+    void Present(SpriteEntry* const* entries, int count);
+    // The sprite's pixels changed outside a frame: the next Present renews them.
+    void Forget(int index);
+    // The stage's place changed: the windows go, and the next Present makes
+    // the tiles anew on the new place.
+    void Reset();
+    void SetTopmost(int on);
+
+    // The windows made so far, in the order they were made.
+    int WindowCount() const { return m_madeCount; }
+    CSpriteWindow* WindowAt(int index) const { return m_made[index]; }
+
+private:
+    // The grid over the host's usable screen, made once per place. 0 when it cannot be.
+    int Lay();
+    // The tile's window, made on its first need; null beyond the work area or
+    // when it cannot be made.
+    CSpriteWindow* TileWindow(int cell);
+    RECT TileRect(int cell) const;
+    void AddChanged(const RECT& r);
+
+    HINSTANCE m_module;
+    HWND m_owner;
+    CSpriteWindowHost* m_host;
+    CPresentation* m_presentation; // not owned
+    int32_t m_topmost;
+    // The grid: m_columns x m_rows cells, each a window or null.
+    CSpriteWindow** m_cells;
+    uint8_t* m_cellState; // kCellUntried, kCellMade or kCellNone
+    uint8_t* m_cellChanged;
+    int32_t m_columns;
+    int32_t m_rows;
+    CSpriteWindow** m_made;
+    int32_t m_madeCount;
+    int* m_changedCells; // the cells changed this frame
+    // Per sprite, and the frame's changed parts (two per sprite at most).
+    SpriteLook* m_looks;
+    RECT* m_changed;
+    int32_t m_changedCount;
+    int32_t m_spriteRoom;
+};
