@@ -1,7 +1,8 @@
 """show_cpu_bench: the CPU time one minute of the whole show costs, against
 one minute of the same show whose windows only move (the floor) and one
-minute of xpenguins, on the same display in the same run; then one minute of
-the show at scale 2 (192 DPI on a 2048 x 1536 display) against the first.
+minute of xpenguins, on the same display in the same run; the wall time of
+the show's frames (median and 95th percentile); then one minute of the show
+at scale 2 (192 DPI on a 2048 x 1536 display) against the first.
 
 On an Xvfb display of its own (1024 x 768, 24 bits) it starts festling.exe
 under Wine in a prefix of its own, lets the ride run and plays the events of
@@ -18,6 +19,10 @@ the difference of /proc/<pid>/stat readings (user + system time, with the
 children each process has waited for) taken at the start and at the end of
 its minute.
 
+The frames are timed in a minute of show_frames.exe, the same application in
+a message loop that times each dispatch of the frame timer, clicked as the
+floor is; it prints its figures every second.
+
 The display is watched through one X connection held for the whole run
 (a new connection costs the X server more than a look does), at the same
 rate during both minutes. A figure is printed only if the work happened: the
@@ -25,7 +30,8 @@ show's sprite windows were on the screen through its minute and the three
 events were seen there, xpenguins ran to the end of its minute and its
 penguins were on the screen, and every figure is above zero.
 
-    show_cpu_bench.py --exe festling.exe --floor show_floor.exe --probe festling_probe.exe --prefix DIR --source DIR
+    show_cpu_bench.py --exe festling.exe --floor show_floor.exe --frames show_frames.exe --probe festling_probe.exe
+                      --prefix DIR --source DIR
 """
 import argparse
 import ctypes
@@ -42,12 +48,14 @@ GOAL_RATIO = 7.0
 FLOOR_GOAL = 1.0
 # Four times the pixels at scale 2 may cost at most twice the CPU time.
 SCALE_GOAL = 2.0
+# A frame's wall time, in milliseconds.
+FRAME_MEDIAN_GOAL = 2.0
+FRAME_P95_GOAL = 5.0
 SCREEN_W, SCREEN_H = 1024, 768
 TICKS = os.sysconf("SC_CLK_TCK")
 
 # Stage places and pictures of the downhill scene, as the end-to-end driver uses them.
-STAGE_GROUP = (589 - 250, 289 - 4)  # the sled and the signpost share one window
-TITLE_CARD = (282, 155)
+STAGE_W, STAGE_H = 640, 480
 BOARD_X = 527
 BOARD_Y = {1: 70, 2: 101, 3: 132}
 
@@ -426,11 +434,9 @@ def play_show(run, pictures, minute):
     # Where and when (seconds into the minute) each click fell, for the floor's minute.
     plan = []
 
-    def find_stage():
-        groups = [w for w in display.windows("festling.exe") if w[2:] == (STAGE_GROUP[0] * k, STAGE_GROUP[1] * k)]
-        if groups:
-            stage[:] = [groups[0][0] - 250 * k, groups[0][1] - 4 * k]
-        return bool(groups)
+    # The stage is centred on the usable screen, the whole display here.
+    screen_w, screen_h = display.screen[0] // k, display.screen[1] // k
+    stage[:] = [(screen_w - STAGE_W) // 2 * k, (screen_h - STAGE_H) // 2 * k]
 
     def matches(picture, x, y, share=0.9, skip=None):
         """A look at the picture's rectangle only (a full screenshot costs the
@@ -459,9 +465,7 @@ def play_show(run, pictures, minute):
                 break
         return False
 
-    if not minute.wait_until(find_stage, timeout=40, interval=0.2):
-        return seen, clicks[0], plan, "the sled and the signpost never showed"
-    if not minute.wait_until(ride, timeout=20):
+    if not minute.wait_until(ride, timeout=40):
         return seen, clicks[0], plan, "the sled never rode at its place"
 
     boy = matches(pictures["boy"], 398, 139)
@@ -536,17 +540,18 @@ def stop_wine_program(run, process):
 
 # --- The floor's minute -------------------------------------------------------------------------------
 
-def floor_minute(run, plan):
-    """The show whose windows only move, clicked where and when the show's minute clicked."""
+def replayed_minute(run, program, plan):
+    """A minute of a benchmark build of the show, clicked where and when the
+    show's minute clicked; its CPU time and the lines it printed."""
     run.warm_prefix()
     xvfb = run.xvfb.pid
-    name = os.path.basename(run.args.floor).lower()
+    name = os.path.basename(program).lower()
     before = Reading({**prefix_processes(run.prefix), xvfb: ("0", "X server")})
     minute = Minute(lambda: len([w for w in run.display.windows(name) if w[2] > 1 and w[3] > 1]))
-    out_path = os.path.join(run.args.logs, "show_floor.log")
+    out_path = os.path.join(run.args.logs, os.path.splitext(name)[0] + ".log")
     out = open(out_path, "wb")
-    run.floor = subprocess.Popen([run.args.wine, run.args.floor], env=run.wine_env(), stdin=subprocess.DEVNULL,
-                                 stdout=out, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen([run.args.wine, program], env=run.wine_env(), stdin=subprocess.DEVNULL,
+                               stdout=out, stderr=subprocess.DEVNULL)
     out.close()
     for when, at in plan:
         minute.wait_until(lambda: time.time() - minute.start >= when, timeout=MINUTE)
@@ -557,15 +562,31 @@ def floor_minute(run, plan):
     after = Reading(processes)
     elapsed = time.time() - minute.start
     spent, lost = after.spent_since(before)
-    running = run.floor.poll() is None
+    running = process.poll() is None
+    stop_wine_program(run, process)
     with open(out_path, "rb") as f:
-        counts = [int(line.split()[-1]) for line in f.read().decode(errors="replace").splitlines()
-                  if line.startswith("floor calls ")]
-    # The floor's process shows under its own name; it stands for festling.exe in the split.
-    exe = os.path.basename(run.args.floor)
+        lines = f.read().decode(errors="replace").splitlines()
+    # The program shows under its own name; it stands for festling.exe in the split.
+    exe = os.path.basename(program)
     spent = {("festling.exe" if n.lower() == exe.lower() else n): v for n, v in spent.items()}
-    return dict(spent=spent, lost=lost, elapsed=elapsed, looks=minute.looks, running=running,
-                calls=counts[-1] if counts else 0)
+    return dict(spent=spent, lost=lost, elapsed=elapsed, looks=minute.looks, running=running, lines=lines)
+
+
+def floor_minute(run, plan):
+    """The show whose windows only move."""
+    floor = replayed_minute(run, run.args.floor, plan)
+    counts = [int(line.split()[-1]) for line in floor["lines"] if line.startswith("floor calls ")]
+    floor["calls"] = counts[-1] if counts else 0
+    return floor
+
+
+def frames_minute(run, plan):
+    """The show in a loop that times each frame: how many, their median and 95th percentile (ms)."""
+    timed = replayed_minute(run, run.args.frames, plan)
+    last = [line.split() for line in timed["lines"] if line.startswith("frames ")]
+    count, median, p95 = (int(last[-1][1]), int(last[-1][2]), int(last[-1][3])) if last else (0, 0, 0)
+    timed.update(frames=count, median=median / 1000.0, p95=p95 / 1000.0)
+    return timed
 
 
 # --- xpenguins' minute --------------------------------------------------------------------------------
@@ -616,6 +637,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--floor", required=True)
+    parser.add_argument("--frames", required=True, help="show_frames.exe, the show timing its frames")
     parser.add_argument("--probe", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--source", required=True)
@@ -636,12 +658,12 @@ def main():
     try:
         run.start_display()
         run.warm_prefix()
-        log("the %s-bit edition, display %s, Wine prefix %s; one minute of the show, one of the floor, then one"
-            " of xpenguins" % (args.edition, run.name, run.prefix))
+        log("the %s-bit edition, display %s, Wine prefix %s; one minute of the show, one of the floor, one of"
+            " the show timing its frames, then one of xpenguins" % (args.edition, run.name, run.prefix))
         show = show_minute(run, pictures)
         stop_wine_program(run, run.festling)
         floor = floor_minute(run, show["plan"])
-        stop_wine_program(run, run.floor)
+        frames = frames_minute(run, show["plan"])
         penguins = penguins_minute(run)
     finally:
         run.stop()
@@ -725,6 +747,11 @@ def main():
         problems.append("the floor: its windows were not on the screen through the minute")
     if floor_split["festling"] <= 0 or floor_split["X server"] <= 0:
         problems.append("no CPU time measured for the floor's program or its X server")
+    frame_looks = frames["looks"][next((i for i, n in enumerate(frames["looks"]) if n > 0), len(frames["looks"])):]
+    if not frames["running"] or frames["frames"] < 300:
+        problems.append("the timed show: only %d frames timed in its minute" % frames["frames"])
+    if not frame_looks or sum(1 for n in frame_looks if n > 0) < 0.9 * len(frame_looks):
+        problems.append("the timed show: its windows were not on the screen through the minute")
     if not penguins["running"]:
         problems.append("xpenguins ended before its minute was over")
     if penguins["drawn"] == 0:
@@ -748,6 +775,11 @@ def main():
            % (over_floor / FLOOR_GOAL)))
     log("festling/xpenguins: %.2f (goal at most %.1f: %s)"
         % (ratio, GOAL_RATIO, "met" if ratio <= GOAL_RATIO else "missed by a factor of %.1f" % (ratio / GOAL_RATIO)))
+    log("the show's frames: %d timed in a minute, median %.2f ms (goal at most %.1f: %s), 95th percentile"
+        " %.2f ms (goal at most %.1f: %s)"
+        % (frames["frames"], frames["median"], FRAME_MEDIAN_GOAL,
+           "met" if frames["median"] <= FRAME_MEDIAN_GOAL else "missed",
+           frames["p95"], FRAME_P95_GOAL, "met" if frames["p95"] <= FRAME_P95_GOAL else "missed"))
     scaled = show2_total / show_total
     log("the show at scale 2 / at scale 1: %.2f (%.2f against %.2f CPU s/min; goal at most %.1f: %s)"
         % (scaled, show2_total, show_total, SCALE_GOAL,

@@ -12,16 +12,16 @@ enum : uint8_t { kCellUntried = 0, kCellMade = 1, kCellNone = 2 };
 
 SpriteLook LookOf(CSprite* sprite)
 {
+    // A sprite with nothing to draw takes no place on the screen.
     SpriteLook look = {};
-    look.m_shown = sprite->IsShown() ? 1 : 0;
-    if (!look.m_shown)
+    int x = 0, y = 0;
+    if (!sprite->IsShown() || !sprite->FrameSource(&x, &y))
         return look;
+    look.m_shown = 1;
     RECT bounds;
     sprite->GetBounds(&bounds);
     look.m_rect = SpriteRect16(bounds);
-    int x = 0, y = 0;
-    if (sprite->FrameSource(&x, &y))
-        look.m_image = sprite->m_image;
+    look.m_image = sprite->m_image;
     look.m_sourceX = x;
     look.m_sourceY = y;
     look.m_writing = sprite->ShowsWriting() ? 1 : 0;
@@ -173,7 +173,7 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
     for (int i = 0; i < count; ++i) {
         CSprite* sprite = entries[i]->m_sprite;
         const SpriteLook look = LookOf(sprite);
-        if (look.m_shown)
+        if (sprite->IsShown())
             sprite->SaveBounds();
         if (SameLook(look, m_looks[i]))
             continue;

@@ -8,7 +8,8 @@ import re
 import subprocess
 import unittest
 
-from festling_e2e import EXE, SCREEN_H, SCREEN_W, Session, main, pattern_pixel, wait_until, win_path, WINE, wine_env
+from festling_e2e import (EXE, SCREEN_H, SCREEN_W, Session, main, pattern_pixel, title_card, wait_until, win_path,
+                          WINE, wine_env)
 
 BROWSER_KEY = r"HKCR\http\shell\open\command"
 
@@ -57,16 +58,9 @@ class GreetingCard(unittest.TestCase):
         proc = s.start(EXE)
         self.assertEqual(s.probe("wait", "trail", "Festling", "20000"), 0, "no main window")
         found = []
-
-        def title_card():
-            found[:] = [(x, y, w, h) for x, y, w, h in
-                        (tuple(int(v) for v in line.split()) for line in
-                         s.probe_output("visible", "CHscamper").splitlines() if len(line.split()) == 4)
-                        if (w, h) == (282, 155)]
-            return bool(found)
-
-        self.assertTrue(wait_until(title_card, timeout=60), "no title card")
-        x, y, w, h = found[0]
+        self.assertTrue(wait_until(lambda: found.append(title_card(s)) or found[-1] is not None, timeout=60),
+                        "no title card")
+        x, y, w, h = found[-1]
         s.click(x + w // 2, y + h // 2, button=3)
         self.assertEqual(s.probe("wait", "#32770", self.host, "30000"), 0, "the right click did not open the card")
         return proc

@@ -10,7 +10,7 @@ import unittest
 
 import pefile
 
-from festling_e2e import EXE, Session, main, wait_until
+from festling_e2e import EXE, Session, main, title_card, wait_until
 
 DAMAGED_TEXT = "This copy of Festling is damaged and cannot play."
 WM_COMMAND, WM_CLOSE, IDOK = 0x111, 0x10, 1
@@ -102,10 +102,9 @@ class DamagedCopies(unittest.TestCase):
             if s.probe("wait", "#32770", "Festling", "0") == 0:
                 seen.append("damaged")
                 return True
-            for line in s.probe_output("visible", "CHscamper").splitlines():
-                if line.split()[2:] == ["282", "155"]:
-                    seen.append("show")
-                    return True
+            if title_card(s) is not None:
+                seen.append("show")
+                return True
             return False
 
         wait_until(settled, timeout=60, interval=0.3)

@@ -137,11 +137,15 @@ def reduced(screen, left, top, width, height, k):
     return blocks[:, 0, :, 0, :].astype(np.uint8), uniform
 
 
-def picture_share(picture, pixels, frame=0, opaque=True, part=None):
+def picture_share(picture, pixels, frame=0, opaque=True, part=None, lanes=None):
+    """The share of the picture's pixels (its opaque ones, unless opaque) on
+    the reduced screen part; lanes marks pixels passing trees may cover."""
     colours = picture.frame(frame)
     if part is not None:
         colours = colours[part]
     counted = np.ones(colours.shape[:2], dtype=bool) if opaque else np.any(colours != picture.key, axis=2)
+    if lanes is not None:
+        counted &= ~lanes
     same = np.all(pixels == colours, axis=2) & counted
     return same.sum() / counted.sum()
 
@@ -152,33 +156,40 @@ class DisplayTest(unittest.TestCase):
         cls.title = Picture(351, 282, 155)
         cls.sign = Picture(301, 184, 198)
         cls.ride = Picture(305, 160, 135)
+        cls.bear = Picture(300, 156, 181)
 
     def title_window(self, desktop, k):
+        """The title card's own window, where each group has one (the saved-screen presentation)."""
         found = []
         ok = wait_until(lambda: found.extend(w for w in desktop.sprite_windows() if w[2:] == (282 * k, 155 * k))
                         or bool(found), timeout=60, interval=0.2)
         self.assertTrue(ok, "no title card of %d x %d: %r" % (282 * k, 155 * k, desktop.sprite_windows()))
         return found[0]
 
+    def wait_for_title(self, desktop, k, area):
+        """Waits for the title card in k x k blocks, centred on the stage's
+        usable screen in the work area (left, top, width, height); its place.
+        The layered windows are fixed tiles: the card is found by its pixels."""
+        left, top, width, height = area
+        screen_w, screen_h = width // k, height // k
+        x = left + (width - screen_w * k) // 2 + (screen_w - 282) // 2 * k
+        y = top + (height - screen_h * k) // 2 + (screen_h - 155) // 2 * k
+
+        def shows():
+            pixels, uniform = reduced(desktop.screenshot(), x, y, 282, 155, k)
+            return uniform and picture_share(self.title, pixels) >= 0.98
+
+        self.assertTrue(wait_until(shows, timeout=60, interval=0.2), "no title card of %d x %d at %r" %
+                        (282 * k, 155 * k, (x, y)))
+        return x, y
+
     def test_at_192_dpi_every_pixel_of_the_show_is_a_2_by_2_block(self):
         with Desktop(2048, 1536, dpi=192) as desktop:
             desktop.start_show()
-            x, y, w, h = self.title_window(desktop, 2)
             # The stage (640 x 480 at 2) is centred on the screen.
-            self.assertEqual(x, (2048 - 282 * 2) // 2)
-            self.assertEqual((x % 2, y % 2), (0, 0))
-            screen = desktop.screenshot(save_as="display-192-title.png")
-            pixels, uniform = reduced(screen, x, y, 282, 155, 2)
-            self.assertTrue(uniform, "the title card is not drawn in 2 x 2 blocks")
-            self.assertGreaterEqual(picture_share(self.title, pixels), 0.98)
-
-            # The sled and the signpost share a window from stage (250, 4) to (589, 289).
-            group = []
-            self.assertTrue(wait_until(lambda: group.extend(
-                g for g in desktop.sprite_windows() if g[2:] == (339 * 2, 285 * 2)) or bool(group), timeout=60),
-                "the sled and the signpost never showed at twice their size")
-            stage_x, stage_y = group[0][0] - 250 * 2, group[0][1] - 4 * 2
-            self.assertEqual((stage_x, stage_y), ((2048 - 1280) // 2, (1536 - 960) // 2))
+            self.wait_for_title(desktop, 2, (0, 0, 2048, 1536))
+            desktop.screenshot(save_as="display-192-title.png")
+            stage_x, stage_y = (2048 - 1280) // 2, (1536 - 960) // 2
 
             def sign_in_place():
                 pixels, uniform = reduced(desktop.screenshot(), stage_x + 405 * 2, stage_y + 4 * 2, 184, 198, 2)
@@ -197,25 +208,33 @@ class DisplayTest(unittest.TestCase):
             ok = wait_until(riding, timeout=60)
             desktop.screenshot(save_as="display-192-ride.png")
             self.assertTrue(ok, "the sled does not ride at twice its size")
-            # Clicks on the boards at this scale are left to the unit tests of
-            # the mapping (engine, stage place) and the message and the card at
-            # scale 2 to theirs: under Wine a click on a colour-keyed window
-            # whose place changes in that frame is sometimes lost, more often
-            # at this scale (the layered windows' design follows that up).
+
+            # One click on board 1, at its place on the enlarged signpost,
+            # brings the bear onto the sled.
+            desktop.click(stage_x + 527 * 2, stage_y + 70 * 2)
+
+            def bear_rides():
+                pixels, uniform = reduced(desktop.screenshot(), stage_x + 254 * 2, stage_y + 108 * 2, 156, 181, 2)
+                upper_lane = np.fromfunction(lambda y, x: (254 + x) - 2 * (108 + y) > 40, (181, 156))
+                return any(picture_share(self.bear, pixels, frame, opaque=False, lanes=upper_lane) >= 0.85
+                           for frame in range(self.bear.frames))
+
+            ok = wait_until(bear_rides, timeout=60)
+            desktop.screenshot(save_as="display-192-bear.png")
+            self.assertTrue(ok, "one click on board 1 brought no bear at twice its size")
 
     def test_at_192_dpi_on_a_screen_too_small_for_twice_the_stage_the_scale_is_1(self):
         with Desktop(1024, 768, dpi=192) as desktop:
             desktop.start_show()
-            x, y, w, h = self.title_window(desktop, 1)
-            screen = desktop.screenshot(save_as="display-192-small-title.png")
-            self.assertGreaterEqual(picture_share(self.title, screen[y:y + 155, x:x + 282]), 0.98)
+            self.wait_for_title(desktop, 1, (0, 0, 1024, 768))
+            desktop.screenshot(save_as="display-192-small-title.png")
 
     def test_an_xp_loader_takes_the_programs_manifest(self):
         # The manifest's application settings are in a namespace Windows XP
         # skips; the program must start there as anywhere.
         with Desktop(1024, 768, version="winxp64" if WINEARCH == "win64" else "winxp") as desktop:
             desktop.start_show()
-            self.title_window(desktop, 1)
+            self.wait_for_title(desktop, 1, (0, 0, 1024, 768))
 
     def test_on_a_256_colour_display_the_show_plays_and_the_main_window_stays_hidden(self):
         # What Wine 8 shows of the colours on an 8-bit display is not the
@@ -282,7 +301,7 @@ class DisplayTest(unittest.TestCase):
         monitors = [("left", "800/211x600/158+0+0"), ("right", "1024/271x768/203+800+0")]
         with Desktop(1824, 768, monitors=monitors, pointer=(400, 300)) as desktop:
             desktop.start_show()
-            x, y, w, h = self.title_window(desktop, 1)
+            self.wait_for_title(desktop, 1, (0, 0, 800, 600))
             # Wine numbers the monitors from the primary one's origin; the
             # title card is centred on the 800 x 600 monitor's stage.
             screen = desktop.screenshot(save_as="display-monitors-title.png")
@@ -300,7 +319,8 @@ class DisplayTest(unittest.TestCase):
                 left, top, width, height = area
                 with Desktop(1024, 768, work_area=area) as desktop:
                     desktop.start_show()
-                    self.title_window(desktop, 1)
+                    # The work area the platform keeps is the part on the screen.
+                    self.wait_for_title(desktop, 1, (left, top, min(width, 1024 - left), min(height, 768 - top)))
                     frames, worst = self.watch_area(desktop, (left, top, left + width, top + height), 25,
                                                     "display-work-area-%s.png" % name)
                     self.assertGreater(frames, 20)

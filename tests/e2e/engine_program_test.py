@@ -3,7 +3,7 @@ windows, and a right click on an actor makes the whole scene vanish before
 the card opens, leaving the desktop exactly as it was around the card."""
 import unittest
 
-from festling_e2e import EXE, Session, main, pattern_pixel, wait_until
+from festling_e2e import EXE, Session, main, title_card, wait_until
 
 WM_CLOSE = 0x10
 
@@ -23,22 +23,15 @@ class SceneOverTheDesktop(unittest.TestCase):
             s.show_desktop()
             proc = s.start(EXE)
             self.assertEqual(s.probe("wait", "trail", "Festling", "20000"), 0, "no main window")
-            # Sprite windows whose middle is on the screen (one that captures
-            # its background stands off the screen for a moment).
-            def on_screen():
-                return [(x, y, w, h) for x, y, w, h in visible_windows(s, "CHscamper")
-                        if 0 <= x + w // 2 < 1024 and 0 <= y + h // 2 < 768]
-
-            self.assertTrue(wait_until(on_screen, timeout=20), "no sprite windows on the screen")
-            # Click into each sprite window on the screen until one holds an actor there.
+            # The title card is the first actor on the screen.
+            found = []
+            self.assertTrue(wait_until(lambda: found.append(title_card(s)) or found[-1] is not None, timeout=30),
+                            "no title card on the screen")
+            x, y, w, h = found[-1]
+            s.click(x + w // 2, y + h // 2, button=3)
             card = []
-            for x, y, w, h in sorted(on_screen(), key=lambda r: -r[2] * r[3]):
-                cx, cy = x + w // 2, y + h // 2
-                s.click(cx, cy, button=3)
-                if wait_until(lambda: visible_windows(s, "#32770"), timeout=3):
-                    card = visible_windows(s, "#32770")
-                    break
-            self.assertTrue(card, "no right click opened the card")
+            self.assertTrue(wait_until(lambda: card.extend(visible_windows(s, "#32770")) or card, timeout=30),
+                            "the right click did not open the card")
             # The scene's windows repaint as plain background and go; wait
             # for the desktop to show again around the card.
             bad = []

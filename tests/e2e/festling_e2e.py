@@ -279,6 +279,24 @@ def small_volume(test, folder, size_kb):
         subprocess.run(["umount", "-l", folder], check=False)
 
 
+# The title card, opaque all over, stands centred on the usable screen (the
+# whole test display) for the show's first five seconds.
+TITLE_W, TITLE_H = 282, 155
+TITLE_AT = ((SCREEN_W - TITLE_W) // 2, (SCREEN_H - TITLE_H) // 2)
+_title_picture = []
+
+
+def title_card(session):
+    """The title card's place (x, y, w, h) while it shows whole on the screen,
+    else None. The sprite windows are fixed tiles of the screen: the card is
+    found by its pixels, not by a window of its size."""
+    if not _title_picture:
+        _title_picture.append(Picture(351, TITLE_W, TITLE_H))
+    if _title_picture[0].match(session.screenshot(), *TITLE_AT, opaque=True) >= 0.98:
+        return TITLE_AT + (TITLE_W, TITLE_H)
+    return None
+
+
 def wait_until(predicate, timeout=20, interval=0.1):
     deadline = time.time() + timeout
     while time.time() < deadline:

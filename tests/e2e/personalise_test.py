@@ -12,7 +12,7 @@ import unittest
 import pefile
 
 from festling_e2e import (ARTIFACTS, EXE, PREFIX, PROBE, SCREEN_H, SCREEN_W, Picture, Session, main,
-                          room_for_one_program, small_volume, wait_until, win_path)
+                          room_for_one_program, title_card, small_volume, wait_until, win_path)
 
 CARD_TITLE = "www.festling.example"
 MESSAGE_TITLE = "Enter your message"
@@ -45,26 +45,6 @@ def temp_files():
     return found
 
 
-def sprite_windows(s):
-    """The visible sprite windows (x, y, w, h) that stand on the screen: a
-    window caught while it captures its background stands off it."""
-    windows = []
-    for line in s.probe_output("visible", "CHscamper").splitlines():
-        if len(line.split()) == 4:
-            x, y, w, h = map(int, line.split())
-            if x >= 0 and y >= 0 and x + w <= SCREEN_W and y + h <= SCREEN_H:
-                windows.append((x, y, w, h))
-    return windows
-
-
-def title_card(s):
-    """The title card's window (x, y, w, h) while it shows, else None."""
-    for x, y, w, h in sprite_windows(s):
-        if w == 282 and h == 155:
-            return x, y, w, h
-    return None
-
-
 class BuiltProgram(unittest.TestCase):
     def test_the_laid_out_program_passes_independent_pe_readers(self):
         pe = pefile.PE(EXE)
@@ -81,7 +61,7 @@ class BuiltProgram(unittest.TestCase):
 
 class Personalise(unittest.TestCase):
     def start_scene(self, s, exe):
-        """Starts the program; returns its Popen and the title card's window."""
+        """Starts the program; returns its Popen and the title card's place."""
         proc = s.start(exe)
         self.assertEqual(s.probe("wait", "trail", "Festling", "60000"), 0, "no main window")
         card = []
