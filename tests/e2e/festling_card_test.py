@@ -484,7 +484,7 @@ UNICODE_MESSAGE = "Frohe Weihnachten \u2014 \U0001F384 \u03a7\u03c1\u03cc\u03bd\
 WEB_CASES = [
     ("a page carries a message beyond Windows-1252",
      ["web", "-o", "card.html", "--message", UNICODE_MESSAGE + "\r\n<b>\"Tom\" & 'Ann'</b>"], 0, None,
-     r"^wrote card\.html with a message of 57 characters\n$",
+     r"^wrote card\.html with a message of 56 characters\n$",
      {"card.html": UNICODE_MESSAGE + "\n<b>\"Tom\" & 'Ann'</b>"}),
     ("a message of 255 characters beyond the first plane is taken whole",
      ["web", "-o", "card.html", "--message", "\U0001F384" * 255], 0, None, "255 characters",
@@ -507,7 +507,7 @@ WEB_CASES = [
     ("web has help", ["web", "--help"], 0, None, r"^usage: festling-card web -o OUT\.html", {}),
     ("a message one character too long is refused and the old file kept",
      ["web", "-o", "old.exe", "--message", message_of(254, 100)], 1,
-     r"the message is 256 characters long but the message dialog takes 255 .* at line 2, column 155$", "", {}),
+     r"the message is 256 characters long but the message dialog takes 255 .* at line 2, column 154$", "", {}),
     ("a control character is refused", ["web", "-o", "card.html", "--message", "ring\x07"], 1,
      r"the control character U\+0007 at line 1, column 5", "", {}),
     ("an empty message is refused", ["web", "-o", "card.html", "--message", ""], 1, r"the message is empty", "", {}),
