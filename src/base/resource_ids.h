@@ -3,13 +3,14 @@
 // and by the code. Plain macros, so that the resource compiler reads them.
 #pragma once
 
+#include "core/message_limit.h"
+
 // ICON: the program's icon, shown by every window class of the program.
 #define IDI_FESTLING 100
 
 // MSGTEXT: the greeting message, at most MESSAGE_LIMIT characters (a line
-// break counts as two: carriage return and line feed).
+// break counts as two: carriage return and line feed; core/message_limit.h).
 #define IDR_MESSAGE 101
-#define MESSAGE_LIMIT 255
 // CONFIG: the area code the card's second link carries.
 #define IDR_AREA_CODE 1200
 

@@ -1,13 +1,17 @@
 // The calls the page's script makes into the module: one stage for the
 // page's life, a buffer for the picture pack, a layout on every resize and
-// a frame every 100 ms.
+// a frame every 100 ms; the tune's notes, read once; the greeting message
+// held to the program's limit.
 #include <stdlib.h>
 
+#include "core/message_fit.h"
+#include "core/midi_tune.h"
 #include "web/web_stage.h"
 
 namespace {
 
 CWebStage g_stage;
+CMidiTune g_tune;
 
 } // namespace
 
@@ -46,6 +50,30 @@ int WebFrameWidth()
 int WebFrameHeight()
 {
     return g_stage.Frame().Height();
+}
+
+// Reads the tune (a Standard MIDI File the page hands over; the page keeps
+// the bytes): the number of its notes, or -1 when it is refused.
+int WebLoadTune(const uint8_t* bytes, size_t size)
+{
+    return g_tune.Read(bytes, size) == kMidiRead ? static_cast<int>(g_tune.NoteCount()) : -1;
+}
+
+// The tune's notes, WebLoadTune's count of MidiNote records (12 bytes each:
+// start and length in seconds as 32-bit floats, then channel, key,
+// velocity and program).
+const MidiNote* WebTuneNotes()
+{
+    static_assert(sizeof(MidiNote) == 12, "the page reads notes of 12 bytes");
+    return g_tune.Notes();
+}
+
+// How many of the message's size bytes of UTF-8 the greeting keeps (whole
+// characters within the program's limit), or -1 when they are no UTF-8.
+int WebFitMessage(const uint8_t* text, size_t size)
+{
+    MessageFit fit;
+    return FitMessage(text, size, &fit) ? static_cast<int>(fit.bytes) : -1;
 }
 
 } // extern "C"

@@ -5,6 +5,7 @@ written is read back by the program's own reader (festling-card show) and by
 pefile, and a failed command leaves every file as it was and nothing new. One
 scenario starts a copy made by festling-card and finds its message on the drift."""
 import hashlib
+import html.parser
 import os
 import re
 import resource
@@ -22,6 +23,10 @@ import personalise_test
 from festling_e2e import EDITION, EXE, PROBE, Session, main, WINE, wine_env
 
 NATIVE = os.path.join(os.environ.get("HOST_TOOLS_DIR", ""), "festling_card", "festling-card")
+# The web page the build made, which festling-card carries.
+WEB_PAGE = os.path.join(os.path.dirname(EXE), "web", "festling.html")
+MESSAGE_MARK = b'<meta name="festling-message" content="'
+
 WINDOWS = os.path.join(os.path.dirname(EXE), "festling-card.exe")
 MESSAGE_KEY = ("MSGTEXT", 101)
 
@@ -418,7 +423,8 @@ CASES = [
       os.path.join("cards", "fritz.exe"): stored("Hello Fritz!")}),
 
     # Wrong command lines: exit code 2 and a pointer to the help.
-    ("a command is needed", [], 2, r"name a command: show, personalise or batch \(see festling-card --help\)", "", {}),
+    ("a command is needed", [], 2, r"name a command: show, personalise, batch or web \(see festling-card --help\)", "",
+     {}),
     ("an unknown command is named", ["greet", "festling.exe"], 2, r"there is no command 'greet'", "", {}),
     ("an unknown option is named", ["show", "--colour", "festling.exe"], 2,
      r"unknown option --colour \(see festling-card show --help\)", "", {}),
@@ -446,6 +452,80 @@ CASES = [
      r"--in-place writes over festling\.exe; leave out -o copy\.exe", "", {}),
     ("a batch needs its list", ["batch", "festling.exe", "--template", "Hi", "-o", "cards"], 2,
      r"name the list with --list LIST\.csv", "", {}),
+]
+
+
+def page_message(path):
+    """The message a written page carries, as the browser reads the attribute,
+    and the page with the attribute's text taken out."""
+    with open(path, "rb") as f:
+        page = f.read()
+    assert page.count(MESSAGE_MARK) == 1, path
+    start = page.index(MESSAGE_MARK) + len(MESSAGE_MARK)
+    end = page.index(b'"', start)
+    found = []
+
+    class Reader(html.parser.HTMLParser):
+        def handle_starttag(self, tag, attrs):
+            attrs = dict(attrs)
+            if tag == "meta" and attrs.get("name") == "festling-message":
+                found.append(attrs["content"])
+
+    Reader().feed(page[:end + 2].decode("utf-8"))
+    assert len(found) == 1, path
+    return found[0], page[:start] + page[end:]
+
+
+UNICODE_MESSAGE = "Frohe Weihnachten \u2014 \U0001F384 \u03a7\u03c1\u03cc\u03bd\u03b9\u03b1 \u03c0\u03bf\u03bb\u03bb\u03ac"
+
+# festling-card web, as CASES: what it shows, the arguments, the exit code,
+# the patterns of standard error (None: empty) and output (empty: empty), and
+# the pages written with the message each must carry (UTF-8, LF line ends).
+WEB_CASES = [
+    ("a page carries a message beyond Windows-1252",
+     ["web", "-o", "card.html", "--message", UNICODE_MESSAGE + "\r\n<b>\"Tom\" & 'Ann'</b>"], 0, None,
+     r"^wrote card\.html with a message of 56 characters\n$",
+     {"card.html": UNICODE_MESSAGE + "\n<b>\"Tom\" & 'Ann'</b>"}),
+    ("a message of 255 characters beyond the first plane is taken whole",
+     ["web", "-o", "card.html", "--message", "\U0001F384" * 255], 0, None, "255 characters",
+     {"card.html": "\U0001F384" * 255}),
+    ("a message file gives the page's message",
+     ["web", "--message-file", "greeting.txt", "-o", "old.exe"], 0, None, "wrote old.exe",
+     {"old.exe": "Fr\u00f6hliche Weihnachten \u2013 \u201cProst\u201d!\nund \u20ac 5"}),
+    ("a list gives one page per row, named with .html",
+     ["web", "--list", "list.csv", "--template-file", "template.txt", "-o", "pages"], 0, None,
+     r"wrote 3 of 3 copies into pages",
+     {os.path.join("pages", "anna.html"): "Dear Anna,\nyour sled, red is on its way.",
+      os.path.join("pages", "Bjoern.EXE.html"): "Dear Bj\u00f6rn,\nyour hat\nand scarf is on its way.",
+      os.path.join("pages", "zoe.exe.html"): "Dear Zo\u00eb \"Z\",\nyour book is on its way."}),
+    ("a list's rows fail alone, named", ["web", "--list", "mixed.csv", "--template", "Hello {name}!", "-o", "."], 1,
+     r"^festling-card: mixed\.csv line 4 \(a/b\): the name holds one of .*\n"
+     r"festling-card: mixed\.csv line 5 \(ANNA\.html\): line 2 already names this copy\n"
+     r"festling-card: mixed\.csv line 6: the row has 3 fields where the first row names 2 columns\n"
+     r"festling-card: 3 of 6 rows of mixed\.csv failed, on lines 4, 5, 6$", r"wrote 3 of 6 copies",
+     {"anna.html": "Hello Anna!", "wang.html": "Hello \u738b\u82b3!", "fritz.html": "Hello Fritz!"}),
+    ("web has help", ["web", "--help"], 0, None, r"^usage: festling-card web -o OUT\.html", {}),
+    ("a message one character too long is refused and the old file kept",
+     ["web", "-o", "old.exe", "--message", message_of(254, 100)], 1,
+     r"the message is 256 characters long but the message dialog takes 255 .* at line 2, column 154$", "", {}),
+    ("a control character is refused", ["web", "-o", "card.html", "--message", "ring\x07"], 1,
+     r"the control character U\+0007 at line 1, column 5", "", {}),
+    ("an empty message is refused", ["web", "-o", "card.html", "--message", ""], 1, r"the message is empty", "", {}),
+    ("a message file in UTF-16 is refused", ["web", "-o", "card.html", "--message-file", "greeting16.txt"], 1,
+     r"greeting16\.txt is UTF-16 text", "", {}),
+    ("a page over a folder is refused", ["web", "-o", "afolder", "--message", "Hi"], 1,
+     r"cannot write afolder: it is a folder", "", {}),
+    ("a page into a missing folder is refused", ["web", "-o", os.path.join("nofolder", "a.html"), "--message", "Hi"],
+     1, r"cannot make a file in nofolder", "", {}),
+    ("a page needs a name", ["web", "--message", "Hi"], 2, r"name the page with -o OUT\.html", "", {}),
+    ("a page needs a message", ["web", "-o", "card.html"], 2, r"either --message or --message-file", "", {}),
+    ("the page takes no program", ["web", "festling.exe", "-o", "card.html", "--message", "Hi"], 2,
+     r"web takes no program \('festling\.exe'\)", "", {}),
+    ("a list takes a template, not a message",
+     ["web", "--list", "list.csv", "--message", "Hi", "-o", "pages"], 2, r"with --list, give the message with --template",
+     "", {}),
+    ("a template goes with a list", ["web", "-o", "card.html", "--template", "Hi"], 2,
+     r"--template, --template-file and --name-column go with --list", "", {}),
 ]
 
 
@@ -537,6 +617,34 @@ class CardTable:
                 self.assertEqual(changed, set(written), what)
                 for name, message in written.items():
                     self.assert_copy(os.path.join(folder, name), message)
+
+    def test_web_pages(self):
+        _, built = page_message(WEB_PAGE)
+        for number, (what, args, code, err_pattern, out_pattern, written) in enumerate(WEB_CASES):
+            with self.subTest(what):
+                folder = self.fixture_folder("web%d" % number)
+                before = snapshot(folder)
+                got_code, out, err = self.run_card(args, folder)
+                self.assertEqual(got_code, code, "%s\nstdout: %s\nstderr: %s" % (args, out, err))
+                if err_pattern is None:
+                    self.assertEqual(err, "")
+                else:
+                    self.assertRegex(err, err_pattern)
+                    self.assertTrue(all(line.startswith("festling-card: ") for line in err.splitlines()), err)
+                if out_pattern:
+                    self.assertRegex(out, out_pattern)
+                else:
+                    self.assertEqual(out, "")
+                after = snapshot(folder)
+                # Only the pages written change: no temporary file is left,
+                # and a refused message touches nothing.
+                changed = {name for name in set(before) | set(after) if before.get(name) != after.get(name)}
+                self.assertEqual(changed, set(written), what)
+                for name, message in written.items():
+                    # The built page, with only its message changed.
+                    carried, rest = page_message(os.path.join(folder, name))
+                    self.assertEqual(carried, message, name)
+                    self.assertEqual(rest, built, name)
 
     def test_no_temporary_file_survives_an_interrupt_in_the_middle_of_a_batch(self):
         folder = self.fixture_folder("signals")

@@ -6,11 +6,9 @@
 "use strict";
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
-const os = require("node:os");
-const path = require("node:path");
 const zlib = require("node:zlib");
 const { pathToFileURL } = require("node:url");
-const puppeteer = require("puppeteer-core");
+const { WithBrowser, WatchedPage } = require("./browser");
 
 const [pagePath, figPath] = process.argv.slice(2);
 const kLargestPage = 512 * 1024;
@@ -76,15 +74,7 @@ async function main() {
     assert.ok(size <= kLargestPage, `the page is ${size} bytes`);
     console.log(`page: ${size} bytes`);
     const art = DecodeFirstImage(fs.readFileSync(figPath));
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "festling-chromium-"));
-    const browser = await puppeteer.launch({
-        executablePath: "/usr/bin/chromium",
-        headless: true,
-        userDataDir: profile,
-        args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync"],
-    });
-    try {
+    await WithBrowser(async browser => {
         const cases = [
             { name: "1024 x 768 at ratio 1", width: 1024, height: 768, ratio: 1, scale: 1 },
             { name: "1024 x 768 at ratio 2", width: 1024, height: 768, ratio: 2, scale: 2 },
@@ -93,11 +83,7 @@ async function main() {
             { name: "700 x 500 at ratio 3", width: 700, height: 500, ratio: 3, scale: 3 },
         ];
         for (const c of cases) {
-            const page = await browser.newPage();
-            const problems = [];
-            page.on("console", m => { if (m.type() === "error" || m.type() === "warning") problems.push(m.text()); });
-            page.on("pageerror", e => problems.push(String(e)));
-            page.on("request", r => { if (!r.url().startsWith("file:") && !r.url().startsWith("data:")) problems.push(`network: ${r.url()}`); });
+            const page = await WatchedPage(browser);
             await page.setViewport({ width: c.width, height: c.height, deviceScaleFactor: c.ratio });
             await page.goto(pathToFileURL(pagePath).href);
             await page.waitForFunction(() => Number(document.body.dataset.frames) >= 1, { timeout: 30000 });
@@ -112,14 +98,11 @@ async function main() {
             await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
             await page.waitForFunction(() => document.getElementById("stage").width === 800, { timeout: 30000 });
             CheckFrame(await CanvasState(page), art, `${c.name}, resized to 800 x 600`);
-            assert.deepEqual(problems, [], `${c.name}: console errors, warnings or network requests`);
+            assert.deepEqual(page.problems, [], `${c.name}: console errors, warnings or network requests`);
             await page.close();
             console.log(`ok: ${c.name}`);
         }
-    } finally {
-        await browser.close();
-        fs.rmSync(profile, { recursive: true, force: true });
-    }
+    });
 }
 
 main().catch(error => { console.error(error); process.exit(1); });

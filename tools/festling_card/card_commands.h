@@ -9,10 +9,12 @@ typedef std::vector<std::string> Arguments;
 int RunShow(const Arguments& arguments);
 int RunPersonalise(const Arguments& arguments);
 int RunBatch(const Arguments& arguments);
+int RunWeb(const Arguments& arguments);
 
 extern const char kShowHelp[];
 extern const char kPersonaliseHelp[];
 extern const char kBatchHelp[];
+extern const char kWebHelp[];
 
 // Reads a message or template (what names it) given inline or from a file
 // ("-" for standard input). A file's byte order mark and its final line end

@@ -416,8 +416,10 @@ bool CSiblingFile::Create(const std::string& folder, const std::string& permissi
         m_slot = slot;
     }
     struct stat model;
-    if (stat(permissionsFrom.c_str(), &model) == 0) {
-        mode_t mode = model.st_mode & 0777;
+    const bool modelled = !permissionsFrom.empty() && stat(permissionsFrom.c_str(), &model) == 0;
+    if (modelled || (permissionsFrom.empty() && !keepPermissions)) {
+        // Without a model, the permissions any new file gets.
+        mode_t mode = modelled ? model.st_mode & 0777 : 0666;
         if (!keepPermissions) {
             // Read without changing it: umask only sets.
             mode_t mask = umask(0);

@@ -52,8 +52,9 @@ class CPendingReplacements;
 // Writes a file at path through a new temporary file in the same folder that
 // is renamed over path once it is complete and on disk, so that a failure
 // leaves whatever was at path as it was and no temporary file behind. A new
-// file takes the permissions of modelPath less the umask (as cp makes one);
-// a replaced file keeps its own. With pending, a file that replaces another
+// file takes the permissions of modelPath less the umask (as cp makes one),
+// or with an empty modelPath those of any new file (0666 less the umask); a
+// replaced file keeps its own. With pending, a file that replaces another
 // waits there, complete, for the one sync of CPendingReplacements::Complete
 // before it is renamed; otherwise each replacement reaches the disk itself.
 bool ReplaceFileWith(const std::string& path, const std::string& modelPath, ContentWriter write, void* context,

@@ -1,6 +1,7 @@
 #include "card_program.h"
 
 #include "card_files.h"
+#include "message_text.h"
 #include "personalise/exe_writer.h"
 #include "personalise/message_resource.h"
 #include "personalise/show_resources.h"
@@ -79,4 +80,13 @@ bool CCardProgram::WriteCopy(const std::string& path, const std::string& stored,
         return false;
     }
     return ReplaceFileWith(path, m_path, WriteImage, &m_image, pending, tag, fault);
+}
+
+bool CCardProgram::WriteMessage(const std::string& path, const std::string& text, CPendingReplacements* pending,
+                                unsigned tag, FileFault* fault)
+{
+    std::string stored;
+    if (!EncodeMessage(text, &stored, &fault->text))
+        return false;
+    return WriteCopy(path, stored, pending, tag, fault);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "card_files.h"
+#include "copy_writer.h"
 #include "personalise/exe_writer.h"
 #include "personalise/pe_image.h"
 
@@ -19,7 +20,7 @@ enum ProgramKind {
     kProgramFestling,       // carries the greeting message
 };
 
-class CCardProgram {
+class CCardProgram : public CCopyWriter {
 public:
     // Reads and opens the file. Anything but kProgramFestling comes with a
     // one-line *fault that names the file.
@@ -40,6 +41,12 @@ public:
     // pending and tag; pending may be null).
     bool WriteCopy(const std::string& path, const std::string& stored, CPendingReplacements* pending, unsigned tag,
                    FileFault* fault);
+
+    // A batch's copies: the message stored as the message dialog stores it.
+    const char* Extension() const override { return ".exe"; }
+    const std::string& Source() const override { return m_path; }
+    bool WriteMessage(const std::string& path, const std::string& text, CPendingReplacements* pending, unsigned tag,
+                      FileFault* fault) override;
 
 private:
     static bool WriteImage(CByteSink* sink, void* image);

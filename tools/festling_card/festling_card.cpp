@@ -16,13 +16,15 @@ const char kHelp[] =
     "usage: festling-card COMMAND [ARGUMENTS]\n"
     "\n"
     "Personalised copies of a Festling program: the greeting on the snowdrift\n"
-    "changed without starting the program.\n"
+    "changed without starting the program; and the web edition's page with a\n"
+    "greeting of its own.\n"
     "\n"
     "  show FILE.exe                        the message and resources it carries\n"
     "  personalise FILE.exe -o OUT.exe --message TEXT\n"
     "                                       one copy with a new message\n"
     "  batch FILE.exe --list LIST.csv --template TEXT -o FOLDER\n"
     "                                       one copy for every row of a list\n"
+    "  web -o OUT.html --message TEXT       the web edition as one page with a message\n"
     "\n"
     "festling-card COMMAND --help describes a command. Text is UTF-8.\n"
     "Exit status: 0 done, 1 bad input (a file, message or list that cannot be\n"
@@ -38,6 +40,7 @@ const Command kCommands[] = {
     {"show", RunShow, kShowHelp},
     {"personalise", RunPersonalise, kPersonaliseHelp},
     {"batch", RunBatch, kBatchHelp},
+    {"web", RunWeb, kWebHelp},
 };
 
 const Command* FindCommand(const std::string& name)
@@ -72,7 +75,7 @@ int main(int argc, char** argv)
     RemoveTemporaryOnInterrupt();
     Arguments arguments = CommandLineArguments(argc, argv);
     if (arguments.size() < 2)
-        return ReportUsage(nullptr, "name a command: show, personalise or batch");
+        return ReportUsage(nullptr, "name a command: show, personalise, batch or web");
     const std::string& word = arguments[1];
     if (IsHelp(word)) {
         if (arguments.size() > 2) {

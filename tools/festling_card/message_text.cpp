@@ -102,7 +102,11 @@ bool NextCodePoint(const std::string& text, size_t* at, uint32_t* codePoint)
     return true;
 }
 
-bool EncodeMessage(const std::string& text, std::string* stored, std::string* fault)
+namespace {
+
+// The one check of a message for both forms: the program's (Windows-1252,
+// CR LF) or the web page's (any character, UTF-8, LF).
+bool Encode(const std::string& text, bool anyCharacter, std::string* stored, std::string* fault)
 {
     stored->clear();
     unsigned line = 1, column = 1;
@@ -128,7 +132,7 @@ bool EncodeMessage(const std::string& text, std::string* stored, std::string* fa
             if (codePoint == '\r' && at < text.size() && text[at] == '\n')
                 at += 1;
             if (overflowAt.empty())
-                stored->append("\r\n");
+                stored->append(anyCharacter ? "\n" : "\r\n");
             added = 2;
         } else {
             int byte = WindowsByte(codePoint);
@@ -137,14 +141,16 @@ bool EncodeMessage(const std::string& text, std::string* stored, std::string* fa
                          " of the message cannot be shown";
                 return false;
             }
-            if (overflowAt.empty() && byte < 0) {
+            if (overflowAt.empty() && byte < 0 && !anyCharacter) {
                 std::string shown;
                 AppendUtf8(codePoint, &shown);
                 *fault = "the character " + CodePointName(codePoint) + " '" + shown + "' at " +
                          Position(line, column) + " of the message has no Windows-1252 form";
                 return false;
             }
-            if (overflowAt.empty())
+            if (overflowAt.empty() && anyCharacter)
+                stored->append(text, start, at - start);
+            else if (overflowAt.empty())
                 stored->push_back(static_cast<char>(byte));
             added = 1;
         }
@@ -166,6 +172,18 @@ bool EncodeMessage(const std::string& text, std::string* stored, std::string* fa
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool EncodeMessage(const std::string& text, std::string* stored, std::string* fault)
+{
+    return Encode(text, false, stored, fault);
+}
+
+bool EncodeWebMessage(const std::string& text, std::string* kept, std::string* fault)
+{
+    return Encode(text, true, kept, fault);
 }
 
 std::string DecodeMessage(const uint8_t* bytes, uint32_t size)

@@ -13,6 +13,11 @@
 // hold, a control character, an empty message or one longer than the limit.
 bool EncodeMessage(const std::string& text, std::string* stored, std::string* fault);
 
+// The same check for the web page, which shows any character: the text
+// kept as UTF-8 with LF line ends; refused as EncodeMessage refuses it, but
+// for characters Windows-1252 cannot hold.
+bool EncodeWebMessage(const std::string& text, std::string* kept, std::string* fault);
+
 // The stored form as UTF-8 with LF line ends, for showing. Bytes that are no
 // character (undefined or control codes) show as U+FFFD.
 std::string DecodeMessage(const uint8_t* bytes, uint32_t size);

@@ -1,36 +1,80 @@
 #!/usr/bin/env python3
-"""make_page.py TEMPLATE MODULE.js ART.bin OUT.html: the web edition as one
-self-contained page: the module (its WebAssembly inside) and the picture
-pack (base64) put into the template. Refuses a page over 512 KiB, the
-budget a page sent by mail keeps to; writes a temporary file renamed into
-place, so an existing page is never left half-written."""
+"""make_page.py TEMPLATE MODULE.js ART.bin RESOURCES.rc OUT.html: the web
+edition as one self-contained page: the module (its WebAssembly inside), the
+picture pack and the program's tune (base64), and the program's own greeting
+message put into the template. The tune and the message are the files the
+resource script names for IDM_MUSIC and IDR_MESSAGE, so the page plays and
+says what festling.exe does. Refuses a page over 512 KiB, the budget a page
+sent by mail keeps to; writes a temporary file renamed into place, so an
+existing page is never left half-written."""
 import base64
+import html
 import os
+import re
 import sys
 
 LARGEST_PAGE = 512 * 1024
+# festling-card finds the message here in the page and writes another in its
+# place: the mark must stay as it is, and hold the only such attribute.
+MESSAGE_MARK = '<meta name="festling-message" content="'
+
+
+def resource_file(script_path, script, name, kind):
+    """The file the resource script names for resource name of type kind."""
+    match = re.search(r'^\s*%s\s+%s\s+"([^"]+)"\s*$' % (re.escape(name), re.escape(kind)), script, re.MULTILINE)
+    if not match:
+        raise ValueError(f"{script_path} names no {name} {kind}")
+    return os.path.join(os.path.dirname(script_path), match.group(1))
+
+
+def message_attribute(stored):
+    """The stored message (Windows-1252, CR LF line ends) as the text of an
+    attribute: every line break as a numeric reference, which the HTML parser
+    keeps, where a raw one would be normalised."""
+    text = stored.decode("cp1252").replace("\r\n", "\n")
+    return html.escape(text, quote=True).replace("\r", "&#13;").replace("\n", "&#10;")
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         print(__doc__, file=sys.stderr)
         return 2
-    template_path, module_path, art_path, out_path = sys.argv[1:]
+    template_path, module_path, art_path, script_path, out_path = sys.argv[1:]
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
     with open(module_path, encoding="utf-8") as f:
         module = f.read()
-    with open(art_path, "rb") as f:
-        art = base64.b64encode(f.read()).decode("ascii")
-    for mark in ("@MODULE@", "@ART@"):
+    with open(script_path, encoding="utf-8") as f:
+        script = f.read()
+    try:
+        tune_path = resource_file(script_path, script, "IDM_MUSIC", "MIDI")
+        message_path = resource_file(script_path, script, "IDR_MESSAGE", "MSGTEXT")
+    except ValueError as error:
+        print(f"make_page: {error}", file=sys.stderr)
+        return 1
+    parts = {}
+    for mark, path in (("@ART@", art_path), ("@TUNE@", tune_path)):
+        with open(path, "rb") as f:
+            parts[mark] = base64.b64encode(f.read()).decode("ascii")
+    with open(message_path, "rb") as f:
+        parts["@MESSAGE@"] = message_attribute(f.read())
+    for mark in ("@MODULE@", "@ART@", "@TUNE@", "@MESSAGE@"):
         if page.count(mark) != 1:
             print(f"make_page: {template_path} must hold {mark} once", file=sys.stderr)
             return 1
+    if page.count(MESSAGE_MARK) != 1 or page.count(MESSAGE_MARK + "@MESSAGE@\"") != 1:
+        print(f"make_page: {template_path} must hold {MESSAGE_MARK}@MESSAGE@\" once", file=sys.stderr)
+        return 1
     # The module never holds "</script>": its text is code and base64.
     if "</script" in module.lower():
         print(f"make_page: {module_path} would end its script element", file=sys.stderr)
         return 1
-    page = page.replace("@ART@", art).replace("@MODULE@", module)
+    if MESSAGE_MARK in module:
+        print(f"make_page: {module_path} holds the message's mark", file=sys.stderr)
+        return 1
+    # One pass, so that nothing put in is read again for a mark.
+    page = re.sub("@(MODULE|ART|TUNE|MESSAGE)@", lambda m: module if m.group(0) == "@MODULE@" else parts[m.group(0)],
+                  page)
     data = page.encode("utf-8")
     if len(data) > LARGEST_PAGE:
         print(f"make_page: the page would be {len(data)} bytes, over {LARGEST_PAGE}", file=sys.stderr)
