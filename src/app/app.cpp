@@ -28,7 +28,7 @@ const SceneKind kSceneKinds[] = {
 } // namespace
 
 CApp::CApp(HINSTANCE module, char* commandLine)
-    : m_module(module), m_engine(nullptr), m_hwnd(nullptr), m_music(nullptr), m_cardRequest()
+    : m_module(module), m_engine(nullptr), m_hwnd(nullptr), m_music(nullptr), m_tuneDue(true), m_cardRequest()
 {
     srand(static_cast<unsigned>(static_cast<int>(static_cast<int16_t>(GetTickCount() & 0xFFFF))));
 
@@ -46,7 +46,6 @@ CApp::CApp(HINSTANCE module, char* commandLine)
     }
     if (m_hwnd != nullptr)
         m_music = new (std::nothrow) CMusic(m_module, m_hwnd);
-    StartMusic(nullptr);
     // The first frame runs as soon as the message loop does, not one idle
     // frame period after start; the timer then keeps the period from there.
     SetTimer(m_hwnd, kFrameTimerId, kFrameMilliseconds, nullptr);
@@ -160,11 +159,18 @@ void CApp::OnDisplayChange()
 
 void CApp::RunFrame()
 {
-    if (m_engine == nullptr)
-        return;
-    if (m_foreground.NeedsRefresh(m_hwnd))
-        m_engine->RefreshAll();
-    m_engine->Frame();
+    if (m_engine != nullptr) {
+        if (m_foreground.NeedsRefresh(m_hwnd))
+            m_engine->RefreshAll();
+        m_engine->Frame();
+    }
+    // The title card needs no tune: the tune's file and device are made
+    // once the first frame is on the screen, a few milliseconds into the
+    // period before the next.
+    if (m_tuneDue) {
+        m_tuneDue = false;
+        StartMusic(nullptr);
+    }
 }
 
 int CApp::CreateMainWindow()

@@ -26,7 +26,7 @@ public:
     // kMaxScenes already run.
     void AddScene(const char* commandLine);
     // The frame timer: a fresh capture when the foreground changed, then
-    // one frame of every scene.
+    // one frame of every scene; after the first, the tune starts.
     void RunFrame();
     // The main window is gone (WM_DESTROY): nothing may use its handle.
     void OnWindowDestroyed();
@@ -56,6 +56,7 @@ private:
     CEngine* m_engine;             // owned
     HWND m_hwnd;                   // the main window; destroyed last, or gone first (OnWindowDestroyed)
     CMusic* m_music;               // owned; null without a main window to hear its end
+    bool m_tuneDue;                // the tune starts once the first frame is on the screen
     CForegroundWatch m_foreground;
     struct CardRequest {
         bool m_pending;

@@ -38,7 +38,7 @@ bool SameLook(const SpriteLook& a, const SpriteLook& b)
 
 CTileGrid::CTileGrid(HINSTANCE module, HWND owner, CSpriteWindowHost* host, CPresentation* presentation)
     : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_topmost(0), m_cells(nullptr), m_cellState(nullptr),
-      m_cellChanged(nullptr), m_columns(0), m_rows(0), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr),
+      m_cellChanged(nullptr), m_columns(0), m_rows(0), m_gridOrigin(), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr),
       m_looks(nullptr), m_changed(nullptr), m_changedCount(0), m_spriteRoom(0)
 {
 }
@@ -82,8 +82,13 @@ int CTileGrid::Lay()
     if (m_cells != nullptr)
         return 1;
     const SIZE screen = m_host->Place().m_screen;
-    const int columns = (screen.cx + kTileWidth - 1) / kTileWidth;
-    const int rows = (screen.cy + kTileHeight - 1) / kTileHeight;
+    if (screen.cx <= 0 || screen.cy <= 0)
+        return 0;
+    // One tile is centred on the screen; the others reach its edges.
+    const POINT origin = {(screen.cx / 2 - kTileWidth / 2) % kTileWidth - kTileWidth,
+                          (screen.cy / 2 - kTileHeight / 2) % kTileHeight - kTileHeight};
+    const int columns = (screen.cx - origin.x + kTileWidth - 1) / kTileWidth;
+    const int rows = (screen.cy - origin.y + kTileHeight - 1) / kTileHeight;
     if (columns <= 0 || rows <= 0)
         return 0;
     const size_t cells = static_cast<size_t>(columns) * rows;
@@ -99,6 +104,7 @@ int CTileGrid::Lay()
     }
     m_columns = columns;
     m_rows = rows;
+    m_gridOrigin = origin;
     return 1;
 }
 
@@ -128,7 +134,8 @@ void CTileGrid::Reset()
 
 RECT CTileGrid::TileRect(int cell) const
 {
-    const int x = (cell % m_columns) * kTileWidth, y = (cell / m_columns) * kTileHeight;
+    const int x = m_gridOrigin.x + (cell % m_columns) * kTileWidth;
+    const int y = m_gridOrigin.y + (cell / m_columns) * kTileHeight;
     return RECT{x, y, x + kTileWidth, y + kTileHeight};
 }
 
@@ -186,22 +193,23 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
     // The tiles under the changes.
     int changedCells = 0;
     for (int c = 0; c < m_changedCount; ++c) {
-        const RECT& r = m_changed[c];
-        int c0 = r.left / kTileWidth, c1 = (r.right - 1) / kTileWidth;
-        int r0 = r.top / kTileHeight, r1 = (r.bottom - 1) / kTileHeight;
-        c0 = r.left < 0 ? 0 : c0;
-        r0 = r.top < 0 ? 0 : r0;
-        c1 = c1 >= m_columns ? m_columns - 1 : c1;
-        r1 = r1 >= m_rows ? m_rows - 1 : r1;
+        // The part in grid coordinates, clipped to the grid (which starts at
+        // or before the screen's top-left, so what lies before it is off the screen).
+        RECT r = m_changed[c];
+        OffsetRect(&r, -m_gridOrigin.x, -m_gridOrigin.y);
         if (r.right <= 0 || r.bottom <= 0)
             continue;
+        const int c0 = r.left < 0 ? 0 : r.left / kTileWidth;
+        const int r0 = r.top < 0 ? 0 : r.top / kTileHeight;
+        const int c1 = (r.right - 1) / kTileWidth < m_columns ? (r.right - 1) / kTileWidth : m_columns - 1;
+        const int r1 = (r.bottom - 1) / kTileHeight < m_rows ? (r.bottom - 1) / kTileHeight : m_rows - 1;
         for (int row = r0; row <= r1; ++row) {
             for (int column = c0; column <= c1; ++column) {
                 const int cell = row * m_columns + column;
                 CSpriteWindow* window = TileWindow(cell);
                 if (window == nullptr)
                     continue;
-                window->MarkChanged(r);
+                window->MarkChanged(m_changed[c]);
                 if (!m_cellChanged[cell]) {
                     m_cellChanged[cell] = 1;
                     m_changedCells[changedCells++] = cell;

@@ -1,7 +1,8 @@
 // The layered presentation's windows: the usable screen cut into tiles of one
 // fixed size in stage pixels, each covered by a sprite window that is made
 // the first time a sprite reaches its tile and then never moves or changes
-// size (until the display changes). A frame finds what changed on the stage
+// size (until the display changes). The grid is centred on the usable
+// screen, so that the title card, centred there too, needs one window. A frame finds what changed on the stage
 // (a sprite that moved, showed another picture, appeared or went) and has
 // only the tiles under those parts renew them.
 #pragma once
@@ -14,8 +15,8 @@
 struct SpriteEntry;
 
 enum {
-    kTileWidth = 256, // stage pixels
-    kTileHeight = 192,
+    kTileWidth = 320, // stage pixels
+    kTileHeight = 240,
 };
 
 // What a sprite put on the screen in the last frame.
@@ -75,6 +76,7 @@ private:
     uint8_t* m_cellChanged;
     int32_t m_columns;
     int32_t m_rows;
+    POINT m_gridOrigin; // stage point of the first tile's top-left, at or before the screen's
     CSpriteWindow** m_made;
     int32_t m_madeCount;
     int* m_changedCells; // the cells changed this frame

@@ -336,14 +336,13 @@ TEST_F(EngineTest, AShowWhoseMonitorLeftMovesToTheNearestOneAndKeepsItsLayout)
     EXPECT_EQ(place.m_scale, 1);
     EXPECT_EQ(place.m_screen.cx, 800) << "the scene's layout stays";
     EXPECT_EQ(place.m_origin.x, (1024 - 800) / 2) << "centred on the monitor it moved to";
-    // The next frame shows the sprite there, in the tile at the stage's origin.
+    // The next frame shows the sprite there.
     engine.Frame();
     ASSERT_EQ(engine.WindowCount(), 1);
     CSpriteWindow* tile = engine.WindowAt(0);
-    EXPECT_EQ(tile->Rect().left, place.m_origin.x);
-    EXPECT_EQ(tile->Rect().top, place.m_origin.y);
     const POINT corner = {place.m_origin.x + 10, place.m_origin.y + 21};
     const POINT before = {corner.x - 1, corner.y};
+    EXPECT_TRUE(PtInRect(&tile->Rect(), corner));
     EXPECT_FALSE(tile->Presenter()->IsTransparentAt(corner));
     EXPECT_TRUE(tile->Presenter()->IsTransparentAt(before));
 }

@@ -83,11 +83,13 @@ protected:
 
 } // namespace
 
+// The sprites below play in the tile centred on the 1024 x 768 screen, which
+// reaches from (352, 264) to (672, 504), and in the one right of it.
 TEST_F(TileGridTest, WindowsNeverMoveAndAFrameDrawsOnlyWhatChanged)
 {
     TestScene* scene = new TestScene("sled");
-    DrawnSprite* still = AddSprite(scene, 1, "still", 10, 10, 20, 20);
-    DrawnSprite* runner = AddSprite(scene, 2, "runner", 300, 10, 20, 20);
+    DrawnSprite* still = AddSprite(scene, 1, "still", 400, 300, 20, 20);
+    DrawnSprite* runner = AddSprite(scene, 2, "runner", 380, 400, 20, 20);
     runner->m_onStep = [](TestSprite* s) {
         s->MoveTo(s->m_rect.left + 40, s->m_rect.top);
         return 0;
@@ -96,70 +98,81 @@ TEST_F(TileGridTest, WindowsNeverMoveAndAFrameDrawsOnlyWhatChanged)
     engine.Frame();
     EXPECT_EQ(Draws("still"), 1);
     EXPECT_EQ(Draws("runner"), 1);
-    // The runner began at 300 and moved to 340: tiles 0 and 1 of the top row.
-    ASSERT_EQ(engine.WindowCount(), 2);
+    // Both in the centre tile: one window, the size of a tile.
+    ASSERT_EQ(engine.WindowCount(), 1);
     const std::vector<RECT> first = WindowRects(engine);
-    EXPECT_EQ(first[0].left, 0);
-    EXPECT_EQ(first[0].right, kTileWidth);
-    EXPECT_EQ(first[1].left, kTileWidth);
-    EXPECT_EQ(first[1].bottom, kTileHeight);
+    EXPECT_EQ(first[0].right - first[0].left, kTileWidth);
+    EXPECT_EQ(first[0].bottom - first[0].top, kTileHeight);
+    EXPECT_EQ(first[0].left + first[0].right, 1024) << "centred on the screen";
+    EXPECT_EQ(first[0].top + first[0].bottom, 768);
+    EXPECT_EQ(still->m_hwnd, engine.WindowAt(0)->Handle());
+    // Clicks pass through the key to what lies beneath, and reach a sprite.
+    EXPECT_EQ(HitTest(engine.WindowAt(0), 405, 305), HTCLIENT);
+    EXPECT_EQ(HitTest(engine.WindowAt(0), 425, 305), HTTRANSPARENT);
+    EXPECT_EQ(engine.ShownSpriteAt(POINT{405, 305}), still);
 
     // A still sprite is never drawn again while nothing changes over it.
     Log().clear();
     engine.ToggleTopmost();
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
         engine.Frame();
     EXPECT_EQ(Draws("still"), 0);
-    EXPECT_GE(Draws("runner"), 6) << "drawn in each tile it is over";
-    // The runner is at 580 now, wholly in the third tile, made topmost as the others.
-    ASSERT_EQ(engine.WindowCount(), 3);
+    EXPECT_GE(Draws("runner"), 7) << "drawn in each tile it is over";
+    // The runner is at 700 now, wholly in the next tile, made topmost as the first.
+    ASSERT_EQ(engine.WindowCount(), 2);
     const std::vector<RECT> later = WindowRects(engine);
-    for (size_t i = 0; i < first.size(); ++i)
-        EXPECT_TRUE(EqualRect(&first[i], &later[i])) << "window " << i << " moved";
-    EXPECT_TRUE(GetWindowLongA(engine.WindowAt(2)->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(EqualRect(&first[0], &later[0])) << "the first window moved";
+    EXPECT_EQ(later[1].left, first[0].right);
+    EXPECT_TRUE(GetWindowLongA(engine.WindowAt(1)->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     engine.ToggleTopmost();
+    // No trail where the runner was; it shows where it is.
+    CPresenter* centre = engine.WindowAt(0)->Presenter();
+    EXPECT_TRUE(centre->IsTransparentAt(POINT{430, 410}));
+    EXPECT_FALSE(centre->IsTransparentAt(POINT{405, 305}));
+    CPresenter* right = engine.WindowAt(1)->Presenter();
+    EXPECT_FALSE(right->IsTransparentAt(POINT{710, 410}));
+    EXPECT_TRUE(right->IsTransparentAt(POINT{690, 410}));
 
-    // The tile it left shows nothing and is hidden; no trail is left in it.
+    // A tile with no sprite over it any more is hidden until one comes back.
+    still->Hide();
+    engine.Frame();
+    EXPECT_FALSE(Visible(engine.WindowAt(0)));
+    EXPECT_TRUE(Visible(engine.WindowAt(1)));
+    still->Show();
+    engine.Frame();
     EXPECT_TRUE(Visible(engine.WindowAt(0)));
-    EXPECT_FALSE(Visible(engine.WindowAt(1)));
-    EXPECT_TRUE(engine.WindowAt(1)->Presenter()->IsTransparentAt(POINT{310, 20}));
-    EXPECT_TRUE(Visible(engine.WindowAt(2)));
-    EXPECT_FALSE(engine.WindowAt(2)->Presenter()->IsTransparentAt(POINT{590, 20}));
-    EXPECT_TRUE(engine.WindowAt(2)->Presenter()->IsTransparentAt(POINT{570, 20}));
-    // Clicks pass through the key to what lies beneath, and reach a sprite.
-    EXPECT_EQ(HitTest(engine.WindowAt(0), 40, 20), HTTRANSPARENT);
-    EXPECT_EQ(HitTest(engine.WindowAt(0), 20, 20), HTCLIENT);
-    EXPECT_EQ(engine.ShownSpriteAt(POINT{20, 20}), still);
+    EXPECT_FALSE(centre->IsTransparentAt(POINT{405, 305}));
 }
 
 TEST_F(TileGridTest, ASpritePassingOverAnotherHasItDrawnAgainBeneathIt)
 {
     TestScene* scene = new TestScene("sled");
-    AddSprite(scene, 1, "under", 100, 100, 40, 40);
-    DrawnSprite* over = AddSprite(scene, 2, "over", 60, 110, 20, 20);
+    AddSprite(scene, 1, "under", 450, 300, 40, 40);
+    DrawnSprite* over = AddSprite(scene, 2, "over", 410, 310, 20, 20);
     over->m_onStep = [](TestSprite* s) {
         s->MoveTo(s->m_rect.left + 30, s->m_rect.top);
         return 0;
     };
     engine.AddScene(scene);
-    engine.Frame(); // over at 90: across under's left edge
+    engine.Frame(); // over at 440: across under's left edge
     Log().clear();
-    engine.Frame(); // over at 120: inside under
+    engine.Frame(); // over at 470: inside under
     EXPECT_GE(Draws("under"), 1);
     ASSERT_GE(Log().size(), 2u);
     EXPECT_EQ(Log()[Log().size() - 2], "draw under");
     EXPECT_EQ(Log().back(), "draw over") << "drawn in registry order, over on top";
     Log().clear();
-    engine.Frame(); // over at 150: it leaves under
+    engine.Frame(); // over at 500: it leaves under
     EXPECT_GE(Draws("under"), 1);
     Log().clear();
-    engine.Frame(); // over at 180: clear of under before and after
+    engine.Frame(); // over at 530: clear of under before and after
     EXPECT_EQ(Draws("under"), 0) << "drawn again only while over changes parts of it";
     EXPECT_EQ(Draws("over"), 1);
+    ASSERT_EQ(engine.WindowCount(), 1);
     CPresenter* tile = engine.WindowAt(0)->Presenter();
-    EXPECT_FALSE(tile->IsTransparentAt(POINT{125, 115})) << "under is whole again where over was";
-    EXPECT_TRUE(tile->IsTransparentAt(POINT{155, 115}));
-    EXPECT_FALSE(tile->IsTransparentAt(POINT{185, 115}));
+    EXPECT_FALSE(tile->IsTransparentAt(POINT{475, 315})) << "under is whole again where over was";
+    EXPECT_TRUE(tile->IsTransparentAt(POINT{505, 315}));
+    EXPECT_FALSE(tile->IsTransparentAt(POINT{535, 315}));
 }
 
 TEST_F(TileGridTest, AtScaleTwoATileCoversTwiceItsStagePixels)
@@ -168,20 +181,23 @@ TEST_F(TileGridTest, AtScaleTwoATileCoversTwiceItsStagePixels)
     engine.SetPlace(place);
     TestScene* scene = new TestScene("sled");
     AddSprite(scene, 1, "a", 10, 10, 5, 5);
-    AddSprite(scene, 2, "b", 300, 200, 5, 5);
+    AddSprite(scene, 2, "b", 250, 190, 5, 5);
     engine.AddScene(scene);
     engine.Frame();
     ASSERT_EQ(engine.WindowCount(), 2);
     const std::vector<RECT> rects = WindowRects(engine);
-    EXPECT_EQ(rects[0].right, 2 * kTileWidth);
-    EXPECT_EQ(rects[0].bottom, 2 * kTileHeight);
-    EXPECT_EQ(rects[1].left, 2 * kTileWidth);
-    EXPECT_EQ(rects[1].top, 2 * kTileHeight);
+    // The centre tile whole at twice its size, centred; the corner one clipped to the work area.
+    EXPECT_EQ(rects[1].right - rects[1].left, 2 * kTileWidth);
+    EXPECT_EQ(rects[1].bottom - rects[1].top, 2 * kTileHeight);
+    EXPECT_EQ(rects[1].left + rects[1].right, 1024);
+    EXPECT_EQ(rects[0].left, 0);
+    EXPECT_EQ(rects[0].top, 0);
+    EXPECT_EQ(rects[0].right, rects[1].left);
     CPresenter* tile = engine.WindowAt(0)->Presenter();
     // The sprite's see-through top-left pixel is a 2 x 2 block, and so is each of its others.
     for (POINT p : {POINT{22, 20}, POINT{20, 22}, POINT{29, 29}})
         EXPECT_FALSE(tile->IsTransparentAt(p)) << p.x << "," << p.y;
     for (POINT p : {POINT{20, 20}, POINT{21, 21}, POINT{19, 25}, POINT{30, 25}, POINT{25, 30}})
         EXPECT_TRUE(tile->IsTransparentAt(p)) << p.x << "," << p.y;
-    EXPECT_FALSE(engine.WindowAt(1)->Presenter()->IsTransparentAt(POINT{602, 402}));
+    EXPECT_FALSE(engine.WindowAt(1)->Presenter()->IsTransparentAt(POINT{502, 382}));
 }
