@@ -51,6 +51,7 @@ SCALE_GOAL = 2.0
 # A frame's wall time, in milliseconds.
 FRAME_MEDIAN_GOAL = 2.0
 FRAME_P95_GOAL = 5.0
+FRAME_PERIOD_MS = 100
 SCREEN_W, SCREEN_H = 1024, 768
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -585,7 +586,10 @@ def frames_minute(run, plan):
     timed = replayed_minute(run, run.args.frames, plan)
     last = [line.split() for line in timed["lines"] if line.startswith("frames ")]
     count, median, p95 = (int(last[-1][1]), int(last[-1][2]), int(last[-1][3])) if last else (0, 0, 0)
-    timed.update(frames=count, median=median / 1000.0, p95=p95 / 1000.0)
+    ahead = [line.split() for line in timed["lines"] if line.startswith("ahead ")]
+    steps, total, longest = (int(ahead[-1][1]), int(ahead[-1][2]), int(ahead[-1][3])) if ahead else (0, 0, 0)
+    timed.update(frames=count, median=median / 1000.0, p95=p95 / 1000.0, ahead_steps=steps,
+                 ahead_ms=total / 1000.0, ahead_longest=longest / 1000.0)
     return timed
 
 
@@ -780,6 +784,9 @@ def main():
         % (frames["frames"], frames["median"], FRAME_MEDIAN_GOAL,
            "met" if frames["median"] <= FRAME_MEDIAN_GOAL else "missed",
            frames["p95"], FRAME_P95_GOAL, "met" if frames["p95"] <= FRAME_P95_GOAL else "missed"))
+    log("between the frames: %d steps of work ahead, %.1f ms in all, the longest %.2f ms (less than a frame period"
+        " of %d ms: %s)" % (frames["ahead_steps"], frames["ahead_ms"], frames["ahead_longest"], FRAME_PERIOD_MS,
+                            "yes" if frames["ahead_longest"] < FRAME_PERIOD_MS else "no"))
     scaled = show2_total / show_total
     log("the show at scale 2 / at scale 1: %.2f (%.2f against %.2f CPU s/min; goal at most %.1f: %s)"
         % (scaled, show2_total, show_total, SCALE_GOAL,

@@ -171,6 +171,14 @@ void CApp::RunFrame()
         m_tuneDue = false;
         StartMusic(nullptr);
     }
+    if (m_hwnd != nullptr)
+        PostMessageA(m_hwnd, kPrepareAheadMessage, 0, 0);
+}
+
+void CApp::PrepareAhead()
+{
+    if (m_engine != nullptr)
+        m_engine->PrepareAhead();
 }
 
 int CApp::CreateMainWindow()

@@ -28,6 +28,8 @@ public:
     // The frame timer: a fresh capture when the foreground changed, then
     // one frame of every scene; after the first, the tune starts.
     void RunFrame();
+    // Between frames: one piece of work ahead of the frames that need it.
+    void PrepareAhead();
     // The main window is gone (WM_DESTROY): nothing may use its handle.
     void OnWindowDestroyed();
     // The monitors, their DPI or a work area changed.

@@ -155,6 +155,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (app)
             app->OpenRequestedCard();
         return 0;
+    case kPrepareAheadMessage:
+        if (app)
+            app->PrepareAhead();
+        return 0;
     case WM_DISPLAYCHANGE:
     case kDpiChangedMessage:
         return OnDisplayChange(app);

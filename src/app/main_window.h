@@ -11,6 +11,9 @@ enum { kFrameTimerId = 1, kFrameMilliseconds = 100 };
 // Posted to the main window when a scene asked for its card: the card opens
 // from the message loop, outside every frame.
 enum { kOpenCardMessage = WM_APP + 1 };
+// Posted after each frame: one piece of the work later frames would
+// otherwise wait for is done then, outside the frame.
+enum { kPrepareAheadMessage = WM_APP + 2 };
 
 ATOM RegisterMainClass(HINSTANCE module);
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -172,12 +172,14 @@ void CEngine::Frame()
         m_tiles->Present(m_entries, m_entryCount);
     else if (m_presentation == kPresentBackdrop || m_makePresenter != nullptr)
         PresentGroups();
-    // With this frame on the screen, one strip that a hidden sprite will
-    // need is decoded: the first frame (the title card) waits for none of
-    // them, and no later frame for more than one.
+}
+
+bool CEngine::PrepareAhead()
+{
     for (int i = 0; i < m_entryCount; ++i)
         if (m_entries[i]->m_sprite->DecodePendingStrip())
-            break;
+            return true;
+    return m_tiles != nullptr && m_tiles->MakeAhead();
 }
 
 void CEngine::PresentGroups()

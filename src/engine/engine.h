@@ -61,6 +61,11 @@ public:
     int AddScene(CScene* scene);
 
     void Frame();
+    // Work a later frame would otherwise do, done between frames, one piece
+    // at a time: a strip a hidden sprite will need, else the window of a
+    // tile no sprite has reached yet. The first frame (the title card) waits
+    // for none of it. False when nothing was left to do.
+    bool PrepareAhead();
     int Group();
     // Makes the pool hold at least index + 1 windows; returns 0 when a window
     // could not be created (the pool then keeps the windows it has).

@@ -52,8 +52,6 @@ public:
     // pixels: a presenter that keeps its pixels renews only these parts.
     virtual int ChangedCount() const = 0;
     virtual const RECT& ChangedRect(int index) const = 0;
-    // Whether any sprite shows in the window at all.
-    virtual bool HasSprites() const = 0;
 
 protected:
     ~CSpriteArt() = default;

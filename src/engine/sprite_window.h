@@ -103,7 +103,6 @@ private:
     bool DrawFine(HDC canvas, const ArtPlacement& placement) override;
     int ChangedCount() const override { return m_changedCount; }
     const RECT& ChangedRect(int index) const override { return m_changed[index]; }
-    bool HasSprites() const override { return m_entryCount > 0; }
     // The sprite's rectangle in the group's canvas, in stage pixels.
     RECT SpriteRectInStage(SpriteEntry* entry) const;
     // The stage place of the host; one to one at the screen's origin without one.

@@ -237,6 +237,26 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
     }
 }
 
+bool CTileGrid::MakeAhead()
+{
+    if (!Lay())
+        return false;
+    const int cells = m_columns * m_rows;
+    for (int cell = 0; cell < cells; ++cell) {
+        if (m_cellState[cell] != kCellUntried)
+            continue;
+        CSpriteWindow* window = TileWindow(cell);
+        if (window == nullptr)
+            continue;
+        // Nothing is over the tile yet (the next frame that changes it
+        // brings its sprites): it shows all key.
+        window->ClearEntries();
+        window->Present();
+        return true;
+    }
+    return false;
+}
+
 void CTileGrid::Forget(int index)
 {
     // A look no sprite has: the sprite's place counts as changed.

@@ -45,6 +45,9 @@ public:
     // Brings the tiles up to date with the sprites of the registry (drawing
     // order). Without room for them nothing changes on the screen.
     void Present(SpriteEntry* const* entries, int count);
+    // Makes the window of one more tile of the work area, shown and all key,
+    // so that no frame has to; false when every tile has one.
+    bool MakeAhead();
     // The sprite's pixels changed outside a frame: the next Present renews them.
     void Forget(int index);
     // The stage's place changed: the windows go, and the next Present makes

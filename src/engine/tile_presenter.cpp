@@ -91,16 +91,10 @@ void CTilePresenter::Present(const RECT& rect, const RECT&)
     for (int i = 0; i < count; ++i)
         renewed[i] = Compose(m_art->ChangedRect(i));
 
-    const bool visible = IsWindowVisible(m_hwnd) != 0;
-    if (!m_art->HasSprites()) {
-        // Nothing of the show is over this tile: the window goes until it is
-        // needed again; its canvases, all key now, stay.
-        if (visible)
-            SetWindowPos(m_hwnd, nullptr, 0, 0, 0, 0,
-                         SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE | SWP_NOMOVE);
-        return;
-    }
-    if (!visible) {
+    // The window shows from its first presenting on and stays: where its
+    // tile is empty it is all key, covers nothing and takes no click, and
+    // showing it anew each time a tree passes would cost more than a frame.
+    if (!IsWindowVisible(m_hwnd)) {
         // Shown and painted whole at once, before the platform puts the
         // window's first pixels on the screen.
         SetWindowPos(m_hwnd, nullptr, 0, 0, 0, 0,

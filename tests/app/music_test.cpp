@@ -47,10 +47,18 @@ HMODULE MusicModule()
     return module;
 }
 
-CApp* NewApp()
+CApp* NewAppBeforeItsFirstFrame()
 {
     char commandLine[] = "";
     return new CApp(MusicModule(), commandLine);
+}
+
+// The tune starts once the first frame is on the screen.
+CApp* NewApp()
+{
+    CApp* app = NewAppBeforeItsFirstFrame();
+    app->RunFrame();
+    return app;
 }
 
 // Delivers what is queued for the thread; a quit message is taken away.
@@ -102,10 +110,12 @@ bool Exists(const std::string& path)
 
 TEST(Music, TheTuneIsWrittenToAUniqueTemporaryFileAndItsEndDeletesIt)
 {
-    CApp* app = NewApp();
+    CApp* app = NewAppBeforeItsFirstFrame();
     ASSERT_NE(app->Window(), nullptr);
+    EXPECT_TRUE(TunePath(app).empty()) << "the title card waits for no tune";
+    app->RunFrame();
     std::string path = TunePath(app);
-    ASSERT_FALSE(path.empty()) << "the constructor starts the default tune";
+    ASSERT_FALSE(path.empty()) << "the first frame starts the default tune";
     EXPECT_EQ(FileBytes(path), kDefaultTune);
     char directory[MAX_PATH];
     GetTempPathA(MAX_PATH, directory);

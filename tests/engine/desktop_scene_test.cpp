@@ -427,7 +427,10 @@ TEST_F(OverDesktop, HiddenSpritesParkTheirWindows)
     ExpectScreen("one-hidden");
     b->sprite->m_frame = kNoFrame;
     Frame();
-    EXPECT_EQ(VisibleWindows(), 0);
+    // The saved-screen presentation's windows park; the layered tiles stay,
+    // all see-through, and the pixels tell.
+    if (engine->Presentation() == kPresentBackdrop)
+        EXPECT_EQ(VisibleWindows(), 0);
     ExpectScreen("all-hidden");
     a->sprite->Show();
     a->sprite->MoveTo(160, 390);

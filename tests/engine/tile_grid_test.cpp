@@ -133,15 +133,49 @@ TEST_F(TileGridTest, WindowsNeverMoveAndAFrameDrawsOnlyWhatChanged)
     EXPECT_FALSE(right->IsTransparentAt(POINT{710, 410}));
     EXPECT_TRUE(right->IsTransparentAt(POINT{690, 410}));
 
-    // A tile with no sprite over it any more is hidden until one comes back.
+    // A tile with no sprite over it any more stays, all see-through, and
+    // shows the sprite again when it comes back: its window never goes.
     still->Hide();
     engine.Frame();
-    EXPECT_FALSE(Visible(engine.WindowAt(0)));
-    EXPECT_TRUE(Visible(engine.WindowAt(1)));
+    EXPECT_TRUE(Visible(engine.WindowAt(0)));
+    EXPECT_TRUE(centre->IsTransparentAt(POINT{405, 305}));
+    EXPECT_EQ(HitTest(engine.WindowAt(0), 405, 305), HTTRANSPARENT);
     still->Show();
     engine.Frame();
-    EXPECT_TRUE(Visible(engine.WindowAt(0)));
     EXPECT_FALSE(centre->IsTransparentAt(POINT{405, 305}));
+    EXPECT_TRUE(EqualRect(&first[0], &WindowRects(engine)[0]));
+}
+
+TEST_F(TileGridTest, BetweenFramesEveryTileOfTheWorkAreaIsMadeAheadOneAtATime)
+{
+    TestScene* scene = new TestScene("sled");
+    AddSprite(scene, 1, "a", 400, 300, 20, 20);
+    engine.AddScene(scene);
+    engine.Frame();
+    ASSERT_EQ(engine.WindowCount(), 1);
+    // The 1024 x 768 screen holds parts of 5 x 5 tiles of 320 x 240 centred on it.
+    int steps = 0;
+    while (engine.PrepareAhead()) {
+        ++steps;
+        EXPECT_EQ(engine.WindowCount(), 1 + steps) << "one window a step";
+        ASSERT_LT(steps, 100);
+    }
+    EXPECT_EQ(engine.WindowCount(), 25);
+    RECT all = {0, 0, 0, 0};
+    int area = 0;
+    for (const RECT& r : WindowRects(engine)) {
+        UnionRect(&all, &all, &r);
+        area += (r.right - r.left) * (r.bottom - r.top);
+    }
+    EXPECT_EQ(all.right, 1024);
+    EXPECT_EQ(all.bottom, 768);
+    EXPECT_EQ(area, 1024 * 768) << "the tiles cover the work area once";
+    // Made ahead, they show nothing of their own: the sprite is where it was, all else see-through.
+    for (int i = 1; i < engine.WindowCount(); ++i) {
+        const RECT& r = engine.WindowAt(i)->Rect();
+        EXPECT_TRUE(engine.WindowAt(i)->Presenter()->IsTransparentAt(POINT{r.left + 5, r.top + 5}));
+    }
+    EXPECT_FALSE(engine.WindowAt(0)->Presenter()->IsTransparentAt(POINT{405, 305}));
 }
 
 TEST_F(TileGridTest, ASpritePassingOverAnotherHasItDrawnAgainBeneathIt)
