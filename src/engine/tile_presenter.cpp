@@ -65,7 +65,7 @@ RECT CTilePresenter::Compose(const RECT& part)
         return clipped;
     const int k = m_placement.m_scale;
     const POINT at = m_placement.m_offset;
-    EnlargeCanvasPart(m_stage, clipped, k, at, &m_device);
+    EnlargeCanvasPart(m_stage, clipped, k, at, &m_device, false, 0);
     RECT device = {at.x + clipped.left * k, at.y + clipped.top * k, at.x + clipped.right * k,
                    at.y + clipped.bottom * k};
     RECT window = {0, 0, m_device.Width(), m_device.Height()};

@@ -85,31 +85,12 @@ uint32_t CanvasPixel(COLORREF colour)
 
 void EnlargeCanvas(const CCanvas32& stage, int scale, POINT offset, CCanvas32* device, bool skipKey, uint32_t key)
 {
-    if (scale < 1 || stage.Pixels() == nullptr || device == nullptr || device->Pixels() == nullptr)
-        return;
-    GdiFlush();
-    const int dw = device->Width(), dh = device->Height();
-    const int sw = stage.Width(), sh = stage.Height();
-    // Only the device pixels the stage covers are visited.
-    int x0 = offset.x > 0 ? offset.x : 0, y0 = offset.y > 0 ? offset.y : 0;
-    int x1 = offset.x + sw * scale, y1 = offset.y + sh * scale;
-    if (x1 > dw)
-        x1 = dw;
-    if (y1 > dh)
-        y1 = dh;
-    const uint32_t keyBits = key & 0x00FFFFFFu;
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* from = stage.Row((y - offset.y) / scale);
-        uint32_t* to = device->Row(y);
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t pixel = from[(x - offset.x) / scale];
-            if (!skipKey || (pixel & 0x00FFFFFFu) != keyBits)
-                to[x] = pixel | 0xFF000000u;
-        }
-    }
+    const RECT all = {0, 0, stage.Width(), stage.Height()};
+    EnlargeCanvasPart(stage, all, scale, offset, device, skipKey, key);
 }
 
-void EnlargeCanvasPart(const CCanvas32& stage, const RECT& part, int scale, POINT offset, CCanvas32* device)
+void EnlargeCanvasPart(const CCanvas32& stage, const RECT& part, int scale, POINT offset, CCanvas32* device,
+                       bool skipKey, uint32_t key)
 {
     if (scale < 1 || stage.Pixels() == nullptr || device == nullptr || device->Pixels() == nullptr)
         return;
@@ -123,11 +104,16 @@ void EnlargeCanvasPart(const CCanvas32& stage, const RECT& part, int scale, POIN
     y0 = y0 > 0 ? y0 : 0;
     x1 = x1 < device->Width() ? x1 : device->Width();
     y1 = y1 < device->Height() ? y1 : device->Height();
+    // Only the device pixels the part covers are visited.
+    const uint32_t keyBits = key & 0x00FFFFFFu;
     for (int y = y0; y < y1; ++y) {
         const uint32_t* from = stage.Row((y - offset.y) / scale);
         uint32_t* to = device->Row(y);
-        for (int x = x0; x < x1; ++x)
-            to[x] = from[(x - offset.x) / scale] | 0xFF000000u;
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t pixel = from[(x - offset.x) / scale];
+            if (!skipKey || (pixel & 0x00FFFFFFu) != keyBits)
+                to[x] = pixel | 0xFF000000u;
+        }
     }
 }
 

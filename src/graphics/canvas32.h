@@ -51,9 +51,10 @@ uint32_t CanvasPixel(COLORREF colour);
 // in device, as far as it lies in device. With skipKey set, stage pixels of
 // the key leave the device pixels beneath them as they are.
 void EnlargeCanvas(const CCanvas32& stage, int scale, POINT offset, CCanvas32* device, bool skipKey, uint32_t key);
-// The same for the stage pixels of part alone (clipped to the stage canvas),
-// always overwriting: a canvas that keeps its pixels renews only what changed.
-void EnlargeCanvasPart(const CCanvas32& stage, const RECT& part, int scale, POINT offset, CCanvas32* device);
+// The same for the stage pixels of part alone (clipped to the stage canvas):
+// a canvas that keeps its pixels renews only what changed.
+void EnlargeCanvasPart(const CCanvas32& stage, const RECT& part, int scale, POINT offset, CCanvas32* device,
+                       bool skipKey, uint32_t key);
 
 // Copies the width x height part of src at (srcX, srcY) to dest at (x, y),
 // every pixel a scale x scale block. stage and device are the caller's

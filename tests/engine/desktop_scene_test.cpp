@@ -369,29 +369,33 @@ TEST_F(OverDesktop, FarJumpAndSizeChangeLeaveNoTrail)
 TEST_F(OverDesktop, SpritesMergeIntoOneWindowAndSplitAgain)
 {
     // The saved-screen presentation's windows follow the groups; the
-    // layered one's are tiles that stay where they are (both tiles of the
-    // row here), and only the pixels tell.
+    // layered one's are tiles that stay where they are (their own tests
+    // follow them), and here only the pixels tell.
     const bool groups = engine->Presentation() == kPresentBackdrop;
     Actor* a = AddActor(300, 300, 40, 40, 2, 1, 6);
     Actor* b = AddActor(420, 300, 40, 40, 2, 1, 7);
     Start();
     Frame();
     ExpectScreen("apart");
-    EXPECT_EQ(VisibleWindows(), groups ? 2 : 1);
+    if (groups)
+        EXPECT_EQ(VisibleWindows(), 2);
     for (int x = 400; x >= 320; x -= 20) {
         b->sprite->MoveTo(x, 310);
         Frame();
         ExpectScreen(("closing" + std::to_string(x)).c_str());
     }
     Frame();
-    EXPECT_EQ(VisibleWindows(), 1);
-    EXPECT_EQ(a->sprite->m_hwnd, b->sprite->m_hwnd);
+    if (groups) {
+        EXPECT_EQ(VisibleWindows(), 1);
+        EXPECT_EQ(a->sprite->m_hwnd, b->sprite->m_hwnd);
+    }
     ExpectScreen("merged");
     b->sprite->MoveTo(600, 100);
     Frame();
     ExpectScreen("split");
     Frame();
-    EXPECT_EQ(VisibleWindows(), 2);
+    if (groups)
+        EXPECT_EQ(VisibleWindows(), 2);
     ExpectScreen("apart-again");
 }
 
