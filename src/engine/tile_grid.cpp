@@ -22,6 +22,7 @@ SpriteLook LookOf(CSprite* sprite)
     sprite->GetBounds(&bounds);
     look.m_rect = SpriteRect16(bounds);
     look.m_image = sprite->m_image;
+    look.m_imagesEntered = sprite->m_images.m_entered;
     look.m_sourceX = x;
     look.m_sourceY = y;
     look.m_writing = sprite->ShowsWriting() ? 1 : 0;
@@ -31,6 +32,7 @@ SpriteLook LookOf(CSprite* sprite)
 bool SameLook(const SpriteLook& a, const SpriteLook& b)
 {
     return a.m_shown == b.m_shown && EqualRect(&a.m_rect, &b.m_rect) && a.m_image == b.m_image &&
+           a.m_imagesEntered == b.m_imagesEntered &&
            a.m_sourceX == b.m_sourceX && a.m_sourceY == b.m_sourceY && a.m_writing == b.m_writing;
 }
 
@@ -184,7 +186,8 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
             sprite->SaveBounds();
         if (SameLook(look, m_looks[i]))
             continue;
-        if (m_looks[i].m_shown)
+        // A sprite that changed in place changes one part.
+        if (m_looks[i].m_shown && !(look.m_shown && EqualRect(&look.m_rect, &m_looks[i].m_rect)))
             AddChanged(m_looks[i].m_rect);
         if (look.m_shown)
             AddChanged(look.m_rect);

@@ -23,6 +23,7 @@ enum {
 struct SpriteLook {
     RECT m_rect; // stage pixels
     HBITMAP m_image;
+    int32_t m_imagesEntered; // of the sprite's image cache: a new bitmap may reuse a handle
     int32_t m_sourceX;
     int32_t m_sourceY;
     int32_t m_shown;

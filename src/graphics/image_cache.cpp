@@ -7,7 +7,7 @@
 #include "graphics/keyed_strip.h"
 
 CImageCache::CImageCache(HINSTANCE module, int capacity)
-    : m_entries(nullptr), m_capacity(0), m_module(module)
+    : m_entries(nullptr), m_capacity(0), m_module(module), m_entered(0)
 {
     Resize(capacity);
 }
@@ -84,8 +84,10 @@ void CImageCache::Promote(int key, HBITMAP image)
     }
     // Prepared once, as the strip enters, so that no draw has to make a mask
     // or touch the strip. Without it the sprite still draws, more slowly.
-    if (image != nullptr && keyed == nullptr)
+    if (image != nullptr && keyed == nullptr) {
         keyed = CKeyedStrip::Create(image, StripKeyColour(image, 0));
+        ++m_entered;
+    }
     m_entries[0].key = key;
     m_entries[0].image = image;
     m_entries[0].keyed = keyed;

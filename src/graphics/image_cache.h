@@ -35,4 +35,8 @@ public:
     ImageCacheEntry* m_entries;
     int32_t m_capacity;
     HINSTANCE m_module;
+    // Counts the bitmaps that entered: a bitmap made after another was
+    // deleted may get the same handle, and whoever compares handles to know
+    // a picture unchanged compares this count too.
+    int32_t m_entered;
 };

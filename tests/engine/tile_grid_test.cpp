@@ -146,6 +146,21 @@ TEST_F(TileGridTest, WindowsNeverMoveAndAFrameDrawsOnlyWhatChanged)
     EXPECT_TRUE(EqualRect(&first[0], &WindowRects(engine)[0]));
 }
 
+TEST_F(TileGridTest, ASpriteThatStaysButGetsANewPictureIsDrawnAgain)
+{
+    TestScene* scene = new TestScene("sled");
+    DrawnSprite* a = AddSprite(scene, 1, "a", 400, 300, 20, 20);
+    engine.AddScene(scene);
+    engine.Frame();
+    Log().clear();
+    // The same place, frame and image id; the cache holds a new bitmap.
+    a->GiveStrip(411, 20, 20, [](int x, int y) { return x + y == 0 ? 0 : kInk + 1; });
+    engine.Frame();
+    EXPECT_EQ(Draws("a"), 1);
+    engine.Frame();
+    EXPECT_EQ(Draws("a"), 1) << "and then no more";
+}
+
 TEST_F(TileGridTest, BetweenFramesEveryTileOfTheWorkAreaIsMadeAheadOneAtATime)
 {
     TestScene* scene = new TestScene("sled");
