@@ -39,21 +39,15 @@ bool SameLook(const SpriteLook& a, const SpriteLook& b)
 } // namespace
 
 CTileGrid::CTileGrid(HINSTANCE module, HWND owner, CSpriteWindowHost* host, CPresentation* presentation)
-    : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_topmost(0), m_cells(nullptr), m_cellState(nullptr),
-      m_cellChanged(nullptr), m_columns(0), m_rows(0), m_gridOrigin(), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr),
+    : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_topmost(0), m_cells(nullptr), m_columns(0), m_rows(0), m_gridOrigin(), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr),
       m_looks(nullptr), m_changed(nullptr), m_changedCount(0), m_spriteRoom(0)
 {
 }
 
 CTileGrid::~CTileGrid()
 {
-    for (int i = 0; i < m_madeCount; ++i)
-        delete m_made[i];
-    delete[] m_made;
-    delete[] m_cells;
-    delete[] m_cellState;
-    delete[] m_cellChanged;
-    delete[] m_changedCells;
+    // The windows go with their owner.
+    DropGrid(false);
     delete[] m_looks;
     delete[] m_changed;
 }
@@ -94,14 +88,11 @@ int CTileGrid::Lay()
     if (columns <= 0 || rows <= 0)
         return 0;
     const size_t cells = static_cast<size_t>(columns) * rows;
-    m_cells = new (std::nothrow) CSpriteWindow*[cells]();
-    m_cellState = new (std::nothrow) uint8_t[cells]();
-    m_cellChanged = new (std::nothrow) uint8_t[cells]();
+    m_cells = new (std::nothrow) TileCell[cells]();
     m_changedCells = new (std::nothrow) int[cells];
     m_made = new (std::nothrow) CSpriteWindow*[cells];
-    if (m_cells == nullptr || m_cellState == nullptr || m_cellChanged == nullptr || m_changedCells == nullptr ||
-        m_made == nullptr) {
-        Reset();
+    if (m_cells == nullptr || m_changedCells == nullptr || m_made == nullptr) {
+        DropGrid(false);
         return 0;
     }
     m_columns = columns;
@@ -110,25 +101,26 @@ int CTileGrid::Lay()
     return 1;
 }
 
-void CTileGrid::Reset()
+void CTileGrid::DropGrid(bool destroyWindows)
 {
     for (int i = 0; i < m_madeCount; ++i) {
-        if (m_made[i]->Handle() != nullptr)
+        if (destroyWindows && m_made[i]->Handle() != nullptr)
             DestroyWindow(m_made[i]->Handle());
         delete m_made[i];
     }
     m_madeCount = 0;
     delete[] m_made;
     delete[] m_cells;
-    delete[] m_cellState;
-    delete[] m_cellChanged;
     delete[] m_changedCells;
     m_made = nullptr;
     m_cells = nullptr;
-    m_cellState = nullptr;
-    m_cellChanged = nullptr;
     m_changedCells = nullptr;
     m_columns = m_rows = 0;
+}
+
+void CTileGrid::Reset()
+{
+    DropGrid(true);
     // Every shown sprite counts as new on the next frame.
     for (int i = 0; i < m_spriteRoom; ++i)
         m_looks[i] = SpriteLook{};
@@ -143,14 +135,13 @@ RECT CTileGrid::TileRect(int cell) const
 
 CSpriteWindow* CTileGrid::TileWindow(int cell)
 {
-    if (m_cellState[cell] == kCellMade)
-        return m_cells[cell];
-    if (m_cellState[cell] == kCellNone)
-        return nullptr;
-    const RECT tile = TileRect(cell);
-    const RECT place = StageToWindow(m_host->Place(), tile);
+    TileCell& tile = m_cells[cell];
+    if (tile.m_state != kCellUntried)
+        return tile.m_window;
+    const RECT rect = TileRect(cell);
+    const RECT place = StageToWindow(m_host->Place(), rect);
     if (IsRectEmpty(&place)) {
-        m_cellState[cell] = kCellNone;
+        tile.m_state = kCellNone;
         return nullptr;
     }
     // A window that cannot be made now is tried again on a later frame.
@@ -159,10 +150,10 @@ CSpriteWindow* CTileGrid::TileWindow(int cell)
     CSpriteWindow* window = CreateSpriteWindow(m_module, m_owner, m_host, m_presentation->MakePresenter(setting), place);
     if (window == nullptr)
         return nullptr;
-    window->SetGroupRect(&tile);
+    window->SetGroupRect(&rect);
     window->SetTopmost(m_topmost);
-    m_cells[cell] = window;
-    m_cellState[cell] = kCellMade;
+    tile.m_window = window;
+    tile.m_state = kCellMade;
     m_made[m_madeCount++] = window;
     return window;
 }
@@ -213,8 +204,8 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
                 if (window == nullptr)
                     continue;
                 window->MarkChanged(m_changed[c]);
-                if (!m_cellChanged[cell]) {
-                    m_cellChanged[cell] = 1;
+                if (!m_cells[cell].m_changed) {
+                    m_cells[cell].m_changed = 1;
                     m_changedCells[changedCells++] = cell;
                 }
             }
@@ -223,7 +214,7 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
     // Each changed tile renews its parts with the sprites over it, bottom first.
     for (int k = 0; k < changedCells; ++k) {
         const int cell = m_changedCells[k];
-        CSpriteWindow* window = m_cells[cell];
+        CSpriteWindow* window = m_cells[cell].m_window;
         const RECT tile = TileRect(cell);
         window->ClearEntries();
         for (int i = 0; i < count; ++i) {
@@ -236,7 +227,7 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
         window->SetGroupRect(&tile);
         window->Present();
         window->ClearChanged();
-        m_cellChanged[cell] = 0;
+        m_cells[cell].m_changed = 0;
     }
 }
 
@@ -246,7 +237,7 @@ bool CTileGrid::MakeAhead()
         return false;
     const int cells = m_columns * m_rows;
     for (int cell = 0; cell < cells; ++cell) {
-        if (m_cellState[cell] != kCellUntried)
+        if (m_cells[cell].m_state != kCellUntried)
             continue;
         CSpriteWindow* window = TileWindow(cell);
         if (window == nullptr)

@@ -74,10 +74,16 @@ private:
     CSpriteWindowHost* m_host;
     CPresentation* m_presentation; // not owned
     int32_t m_topmost;
-    // The grid: m_columns x m_rows cells, each a window or null.
-    CSpriteWindow** m_cells;
-    uint8_t* m_cellState; // kCellUntried, kCellMade or kCellNone
-    uint8_t* m_cellChanged;
+    // One cell of the grid: its window once made.
+    struct TileCell {
+        CSpriteWindow* m_window;
+        uint8_t m_state;   // kCellUntried, kCellMade or kCellNone
+        uint8_t m_changed; // listed in m_changedCells this frame
+    };
+    // Deletes the window objects (destroying their windows when asked) and the grid.
+    void DropGrid(bool destroyWindows);
+
+    TileCell* m_cells; // m_columns x m_rows
     int32_t m_columns;
     int32_t m_rows;
     POINT m_gridOrigin; // stage point of the first tile's top-left, at or before the screen's
