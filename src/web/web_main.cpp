@@ -52,6 +52,26 @@ int WebFrameHeight()
     return g_stage.Frame().Height();
 }
 
+// The pixels (red, green, blue, alpha) of the pack's picture id, or null
+// when the pack has none; its size in WebPictureWidth x WebPictureHeight.
+const uint32_t* WebPicture(int id)
+{
+    const CPixelSurface* picture = g_stage.Picture(id);
+    return picture != nullptr ? picture->Pixels() : nullptr;
+}
+
+int WebPictureWidth(int id)
+{
+    const CPixelSurface* picture = g_stage.Picture(id);
+    return picture != nullptr ? picture->Width() : 0;
+}
+
+int WebPictureHeight(int id)
+{
+    const CPixelSurface* picture = g_stage.Picture(id);
+    return picture != nullptr ? picture->Height() : 0;
+}
+
 // Reads the tune (a Standard MIDI File the page hands over; the page keeps
 // the bytes): the number of its notes, or -1 when it is refused.
 int WebLoadTune(const uint8_t* bytes, size_t size)

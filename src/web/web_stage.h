@@ -26,9 +26,10 @@ public:
 
     int Scale() const { return m_scale; }
     const CPixelSurface& Frame() const { return m_frame; }
+    // The picture of FIG resource id from the pack, or null.
+    const CPixelSurface* Picture(int id) const;
 
 private:
-    const CPixelSurface* Picture(int id) const;
 
     enum { kMostPictures = 32 };
     int m_ids[kMostPictures];
