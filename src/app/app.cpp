@@ -16,9 +16,9 @@ namespace {
 
 // The scene kinds a command line may name. "sled" is the first, and so also
 // plays for any other name.
-CScene* CreateSledScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag)
+CScene* CreateSledScene(CStagePlatform* platform, CSceneHost* host, int tag)
 {
-    return CreateDownhillScene(module, owner, host, tag);
+    return CreateDownhillScene(platform, host, tag);
 }
 
 const SceneKind kSceneKinds[] = {

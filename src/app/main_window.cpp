@@ -6,7 +6,7 @@
 #include <new>
 
 #include "app/app.h"
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "graphics/palette.h"
 
 const char kMainClassName[] = "trail";

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 
 enum {
     kCardUrlSize = 256,

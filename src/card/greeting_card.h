@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "base/unique_handle.h"
 #include "card/card_links.h"
 #include "personalise/personalise_copy.h"

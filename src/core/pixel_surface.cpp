@@ -1,6 +1,7 @@
 #include "core/pixel_surface.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "core/image_limits.h"
 
@@ -102,5 +103,37 @@ void CPixelSurface::EnlargeInto(CPixelSurface& target, int x, int y, int scale) 
                 break;
             to[tx] = from[sx];
         }
+    }
+}
+
+void CPixelSurface::EnlargePartInto(CPixelSurface& target, int left, int top, int right, int bottom,
+                                    int scale) const
+{
+    if (scale < 1 || m_pixels == nullptr || target.m_pixels == nullptr)
+        return;
+    // Clip the part to this surface, then to what of it the target holds.
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right > m_width) right = m_width;
+    if (bottom > m_height) bottom = m_height;
+    const int fitsWidth = (target.m_width + scale - 1) / scale, fitsHeight = (target.m_height + scale - 1) / scale;
+    if (right > fitsWidth) right = fitsWidth;
+    if (bottom > fitsHeight) bottom = fitsHeight;
+    if (left >= right || top >= bottom)
+        return;
+    const int64_t targetLeft = static_cast<int64_t>(left) * scale;
+    int64_t targetRight = static_cast<int64_t>(right) * scale;
+    if (targetRight > target.m_width)
+        targetRight = target.m_width;
+    const size_t rowBytes = static_cast<size_t>(targetRight - targetLeft) * sizeof(uint32_t);
+    for (int sy = top; sy < bottom; ++sy) {
+        const uint32_t* from = m_pixels + static_cast<size_t>(sy) * static_cast<size_t>(m_width);
+        const int64_t firstRow = static_cast<int64_t>(sy) * scale;
+        uint32_t* to = target.m_pixels + firstRow * target.m_width;
+        for (int64_t tx = targetLeft; tx < targetRight; ++tx)
+            to[tx] = from[tx / scale];
+        // The block's other rows are the first one again.
+        for (int64_t ty = firstRow + 1; ty < firstRow + scale && ty < target.m_height; ++ty)
+            memcpy(target.m_pixels + ty * target.m_width + targetLeft, to + targetLeft, rowBytes);
     }
 }

@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "core/strip_keying.h"
+
 // One pixel as a little-endian 32-bit value: 0xAABBGGRR.
 inline uint32_t OpaquePixel(uint8_t red, uint8_t green, uint8_t blue)
 {
@@ -14,13 +16,6 @@ inline uint32_t OpaquePixel(uint8_t red, uint8_t green, uint8_t blue)
 
 enum { kClearPixel = 0 };
 
-// How a strip's pixels land: all of them, or all but those of the key colour
-// (the strip's top-left or bottom-right pixel).
-enum StripKeying {
-    kStripOpaque,
-    kStripKeyTopLeft,
-    kStripKeyBottomRight,
-};
 
 class CPixelSurface {
 public:
@@ -53,6 +48,10 @@ public:
     // Writes this surface enlarged by scale (each pixel a scale x scale block)
     // into target at (x, y), clipped to target.
     void EnlargeInto(CPixelSurface& target, int x, int y, int scale) const;
+    // Enlarges only the part (right and bottom exclusive) of this surface
+    // into target, the surface's (0, 0) at the target's (0, 0); each end
+    // clipped to its surface. What a frame changed, and no more.
+    void EnlargePartInto(CPixelSurface& target, int left, int top, int right, int bottom, int scale) const;
 
 private:
     uint32_t* m_pixels; // owned

@@ -1,6 +1,6 @@
 #include "downhill/crash_overlay.h"
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
 
@@ -14,8 +14,8 @@ enum { kBurstStep = 46 };
 
 } // namespace
 
-CCrashOverlay::CCrashOverlay(CDownhillScene* scene, HINSTANCE module, int phase)
-    : CDownhillActor(scene, module, kOverlayId)
+CCrashOverlay::CCrashOverlay(CDownhillScene* scene, int phase)
+    : CDownhillActor(scene, kOverlayId)
 {
     AllocAnimRecords(2);
     SetAnimRecord(kHeadRecord, 253, 98, 141, 120, IDF_CRASH_HEAD);

@@ -12,7 +12,7 @@ public:
         kHeadOnSled = 1,
         kLegsInDrift = 2,
     };
-    CCrashOverlay(CDownhillScene* scene, HINSTANCE module, int phase);
+    CCrashOverlay(CDownhillScene* scene, int phase);
 
     int Step() override;
     void SetPhase(int phase) override;

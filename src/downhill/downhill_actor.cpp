@@ -2,19 +2,19 @@
 
 #include "downhill/scene.h"
 
-CDownhillActor::CDownhillActor(CDownhillScene* scene, HINSTANCE module, int id) : CAnimSprite(scene, module, id)
+CDownhillActor::CDownhillActor(CDownhillScene* scene, int id) : CAnimSprite(scene, id)
 {
 }
 
-void CDownhillActor::Draw(HDC dc, const RECT* clip)
+void CDownhillActor::Draw(CStageCanvas* canvas, const StageRect* clip)
 {
     if (m_phase != kPhaseDone)
-        CAnimSprite::Draw(dc, clip);
+        CAnimSprite::Draw(canvas, clip);
 }
 
-void CDownhillActor::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+MouseAnswer CDownhillActor::OnMouse(SpriteMouse mouse)
 {
-    ApplyClickRule(hwnd, message, wParam, lParam);
+    return ClickRuleAnswer(mouse);
 }
 
 CDownhillScene* CDownhillActor::Stage() const

@@ -1,20 +1,19 @@
 // What the downhill actors share: nothing drawn once an actor is done, the
 // click rule, and the moves between the records of their animation table.
 #pragma once
-#include <windows.h>
 
-#include "engine/sprite.h"
+#include "stage/sprite.h"
 
 class CDownhillScene;
 
 class CDownhillActor : public CAnimSprite {
 public:
-    CDownhillActor(CDownhillScene* scene, HINSTANCE module, int id);
+    CDownhillActor(CDownhillScene* scene, int id);
 
     // Draws keyed on the strip's top-left pixel until the actor is done.
-    void Draw(HDC dc, const RECT* clip) override;
+    void Draw(CStageCanvas* canvas, const StageRect* clip) override;
     // Once the message is on screen a left click acts as a right click.
-    void OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    MouseAnswer OnMouse(SpriteMouse mouse) override;
 
 protected:
     CDownhillScene* Stage() const;

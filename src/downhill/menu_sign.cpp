@@ -1,6 +1,6 @@
 #include "downhill/menu_sign.h"
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "downhill/obstacle.h"
 #include "downhill/scene.h"
 #include "downhill/snowball_boy.h"
@@ -19,7 +19,7 @@ const BoardRows kBoards[] = {{58, 82}, {89, 114}, {120, 144}, {151, 176}};
 
 } // namespace
 
-CMenuSign::CMenuSign(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kMenuSignId)
+CMenuSign::CMenuSign(CDownhillScene* scene, int phase) : CDownhillActor(scene, kMenuSignId)
 {
     AllocAnimRecords(1);
     SetAnimRecord(0, 405, 4, 184, 198, IDF_MENU_SIGN);
@@ -59,17 +59,17 @@ int CMenuSign::BoardAt(int stageX, int stageY)
     return 0;
 }
 
-void CMenuSign::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+MouseAnswer CMenuSign::OnMouse(SpriteMouse mouse)
 {
-    if (message != WM_LBUTTONDOWN)
-        return;
-    ApplyClickRule(hwnd, message, wParam, lParam);
+    if (mouse != kMouseLeftDown)
+        return kMouseTaken;
+    const MouseAnswer answer = ClickRuleAnswer(mouse);
 
     // The board is where the cursor is now, not the point the message carries.
     CDownhillScene* stage = Stage();
-    POINT cursor;
+    StagePoint cursor;
     if (!stage->PointerOnStage(&cursor))
-        return;
+        return answer;
     switch (BoardAt(cursor.x - stage->m_stageX, cursor.y - stage->m_stageY)) {
     case 1:
         stage->SendPhase(kBigTreeId, CTree::kBigTreeComing);
@@ -89,4 +89,5 @@ void CMenuSign::OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
+    return answer;
 }

@@ -11,11 +11,11 @@ public:
         kHidden = 0,
         kShown = 1,
     };
-    CMenuSign(CDownhillScene* scene, HINSTANCE module, int phase);
+    CMenuSign(CDownhillScene* scene, int phase);
 
     int Step() override;
     void SetPhase(int phase) override;
-    void OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    MouseAnswer OnMouse(SpriteMouse mouse) override;
 
     // The board (1 to 4) at a stage point, or 0 outside the boards.
     static int BoardAt(int stageX, int stageY);

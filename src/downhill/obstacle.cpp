@@ -1,6 +1,6 @@
 #include "downhill/obstacle.h"
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "downhill/crash_overlay.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
@@ -9,21 +9,20 @@ namespace {
 
 enum { kSnowmanRecord, kDriftRecord };
 // Where the sled meets each obstacle on the stage.
-const POINT kSnowmanHit = {252, 131};
-const POINT kDriftStop = {247, 177};
+const StagePoint kSnowmanHit = {252, 131};
+const StagePoint kDriftStop = {247, 177};
 enum { kHeadFrame = 2, kLastSnowmanFrame = 5 };
 // Three seconds after board 4 the message is written on the drift.
 enum { kMessageStep = 30 };
-// Palette-relative black, so the text keeps to the program palette.
-const COLORREF kMessageColour = 0x02000000;
 
 } // namespace
 
-const RECT CObstacle::kMessageBox = {64, 43, 219, 110};
+const StageRect CObstacle::kMessageBox = {64, 43, 219, 110};
 
-CObstacle::CObstacle(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kObstacleId)
+CObstacle::CObstacle(CDownhillScene* scene, int phase) : CDownhillActor(scene, kObstacleId), m_writer(nullptr)
 {
-    m_text.FitFont(scene->Message(), kMessageBox.right - kMessageBox.left, kMessageBox.bottom - kMessageBox.top);
+    m_writer = scene->Platform()->NewMessageWriter(scene->Message(), StageRectWidth(kMessageBox),
+                                                   StageRectHeight(kMessageBox));
     AllocAnimRecords(2);
     SetAnimRecord(kSnowmanRecord, 0, 0, 246, 201, IDF_SNOWMAN);
     SetAnimRecord(kDriftRecord, 0, 0, 293, 130, IDF_SNOWDRIFT);
@@ -32,7 +31,7 @@ CObstacle::CObstacle(CDownhillScene* scene, HINSTANCE module, int phase) : CDown
 
 CObstacle::~CObstacle()
 {
-    m_text.ReleaseFont();
+    delete m_writer;
 }
 
 void CObstacle::SetPhase(int phase)
@@ -47,8 +46,8 @@ void CObstacle::SetPhase(int phase)
     case kSnowman:
     case kDrift: {
         int record = phase == kSnowman ? kSnowmanRecord : kDriftRecord;
-        POINT meet = phase == kSnowman ? kSnowmanHit : kDriftStop;
-        POINT start = stage->LaneStart(meet.x, meet.y);
+        StagePoint meet = phase == kSnowman ? kSnowmanHit : kDriftStop;
+        StagePoint start = stage->LaneStart(meet.x, meet.y);
         m_records[record].x = start.x;
         m_records[record].y = start.y;
         EnterRecord(record);
@@ -101,12 +100,12 @@ int CObstacle::Step()
     return 0;
 }
 
-void CObstacle::Draw(HDC dc, const RECT* clip)
+void CObstacle::Draw(CStageCanvas* canvas, const StageRect* clip)
 {
     // Nothing of a hidden obstacle is drawn, its message neither.
     if (!IsShown() || m_phase == kPhaseDone)
         return;
-    CAnimSprite::Draw(dc, clip);
+    CAnimSprite::Draw(canvas, clip);
 }
 
 bool CObstacle::ShowsWriting()
@@ -114,14 +113,14 @@ bool CObstacle::ShowsWriting()
     return IsShown() && m_phase != kPhaseDone && g_messageShown;
 }
 
-bool CObstacle::DrawWriting(HDC dc, int scale, POINT origin)
+bool CObstacle::DrawWriting(CStageCanvas* canvas, int scale, StagePoint origin)
 {
     // The message is laid out in stage pixels on the drift and written with
     // the font enlarged as the picture is, so it fits the drift at any scale.
-    if (!ShowsWriting())
+    if (!ShowsWriting() || m_writer == nullptr)
         return false;
-    RECT box = kMessageBox;
-    OffsetRect(&box, m_dstRect.left, m_dstRect.top);
-    m_text.DrawScaled(Stage()->Message(), kMessageColour, dc, &box, scale, origin);
+    StageRect box = kMessageBox;
+    OffsetStageRect(&box, m_dstRect.left, m_dstRect.top);
+    m_writer->Write(canvas, Stage()->Message(), box, scale, origin);
     return true;
 }

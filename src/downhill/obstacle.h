@@ -2,7 +2,7 @@
 // stops it and bears the greeting message.
 #pragma once
 #include "downhill/downhill_actor.h"
-#include "graphics/text_box.h"
+#include "stage/message_writer.h"
 
 class CDownhillScene;
 
@@ -13,19 +13,19 @@ public:
         kSnowman = 1,
         kDrift = 2,
     };
-    CObstacle(CDownhillScene* scene, HINSTANCE module, int phase);
+    CObstacle(CDownhillScene* scene, int phase);
     ~CObstacle() override;
 
     int Step() override;
     void SetPhase(int phase) override;
-    void Draw(HDC dc, const RECT* clip) override;
-    bool DrawWriting(HDC dc, int scale, POINT origin) override;
+    void Draw(CStageCanvas* canvas, const StageRect* clip) override;
+    bool DrawWriting(CStageCanvas* canvas, int scale, StagePoint origin) override;
     bool ShowsWriting() override;
 
     // The message's place on the picture, relative to its top-left corner.
-    static const RECT kMessageBox;
+    static const StageRect kMessageBox;
 
-    CTextBox m_text;
+    CMessageWriter* m_writer; // owned; null when none could be made
 
 private:
     void StepSnowman();

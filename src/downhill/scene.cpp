@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "base/own_path.h"
 #include "downhill/crash_overlay.h"
 #include "downhill/menu_sign.h"
 #include "downhill/obstacle.h"
@@ -24,11 +23,13 @@ int g_boyCalled = 0;
 namespace {
 
 const char kSceneName[] = "sled";
+// Room for the path of this source file as the compiler wrote it.
+enum { kSourcePathSize = 260 };
 
 // The scene's folder name comes from this file's own path.
 struct SourcePath {
-    char text[kPathSize];
-    SourcePath() { CDownhillScene::SourcePathForFolder(__FILE__, text, kPathSize); }
+    char text[kSourcePathSize];
+    SourcePath() { CDownhillScene::SourcePathForFolder(__FILE__, text, kSourcePathSize); }
 };
 
 } // namespace
@@ -53,21 +54,21 @@ void CDownhillScene::SourcePathForFolder(const char* path, char* out, int size)
     out[n] = '\0';
 }
 
-CDownhillScene::CDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag)
-    : CStageScene(module, owner, host, tag, kSceneName, SourcePath().text), m_stageX(0), m_stageY(0)
+CDownhillScene::CDownhillScene(CStagePlatform* platform, CSceneHost* host, int tag)
+    : CStageScene(platform, host, tag, kSceneName, SourcePath().text), m_stageX(0), m_stageY(0)
 {
     SetStageOrigin();
 
-    CSprite* title = new (std::nothrow) CTitleCard(this, module, CTitleCard::kShown);
-    CSprite* sled = new (std::nothrow) CSled(this, module, CSled::kHidden);
-    CSprite* sign = new (std::nothrow) CMenuSign(this, module, CMenuSign::kHidden);
-    CSprite* upperLane = new (std::nothrow) CTree(this, module, CTree::kIdle, kUpperLaneId);
-    CSprite* lowerLane = new (std::nothrow) CTree(this, module, CTree::kIdle, kLowerLaneId);
-    CSprite* bigTree = new (std::nothrow) CTree(this, module, CTree::kIdle, kBigTreeId);
-    CSprite* boy = new (std::nothrow) CSnowballBoy(this, module, CSnowballBoy::kHidden);
-    CSprite* girl = new (std::nothrow) CSnowballGirl(this, module, CSnowballGirl::kHidden);
-    CSprite* overlay = new (std::nothrow) CCrashOverlay(this, module, CCrashOverlay::kHidden);
-    CSprite* obstacle = new (std::nothrow) CObstacle(this, module, CObstacle::kHidden);
+    CSprite* title = new (std::nothrow) CTitleCard(this, CTitleCard::kShown);
+    CSprite* sled = new (std::nothrow) CSled(this, CSled::kHidden);
+    CSprite* sign = new (std::nothrow) CMenuSign(this, CMenuSign::kHidden);
+    CSprite* upperLane = new (std::nothrow) CTree(this, CTree::kIdle, kUpperLaneId);
+    CSprite* lowerLane = new (std::nothrow) CTree(this, CTree::kIdle, kLowerLaneId);
+    CSprite* bigTree = new (std::nothrow) CTree(this, CTree::kIdle, kBigTreeId);
+    CSprite* boy = new (std::nothrow) CSnowballBoy(this, CSnowballBoy::kHidden);
+    CSprite* girl = new (std::nothrow) CSnowballGirl(this, CSnowballGirl::kHidden);
+    CSprite* overlay = new (std::nothrow) CCrashOverlay(this, CCrashOverlay::kHidden);
+    CSprite* obstacle = new (std::nothrow) CObstacle(this, CObstacle::kHidden);
 
     // Stepping and stacking order: the sled at the bottom, the sign on top.
     // An actor that could not be made is left out; the others play on and
@@ -100,15 +101,15 @@ void CDownhillScene::PlaceAtRecord(CAnimSprite* actor, int index) const
     actor->Place(m_stageX + r.x, m_stageY + r.y, r.width, r.height);
 }
 
-HBITMAP CDownhillScene::PlaceAndLoadRecord(CAnimSprite* actor, int index) const
+StripHandle CDownhillScene::PlaceAndLoadRecord(CAnimSprite* actor, int index) const
 {
     PlaceAtRecord(actor, index);
     return actor->LoadStrip(actor->m_records[index].imageId, 0, kImageKindFig);
 }
 
-POINT CDownhillScene::LaneStart(int x0, int y0, int* steps) const
+StagePoint CDownhillScene::LaneStart(int x0, int y0, int* steps) const
 {
-    POINT p = {x0, y0};
+    StagePoint p = {x0, y0};
     int taken = 0;
     while (p.x < ScreenWidth() && p.y < ScreenHeight()) {
         p.x += kLaneStepX;
@@ -120,13 +121,12 @@ POINT CDownhillScene::LaneStart(int x0, int y0, int* steps) const
     return p;
 }
 
-CDownhillScene* CreateDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag)
+CDownhillScene* CreateDownhillScene(CStagePlatform* platform, CSceneHost* host, int tag)
 {
-    return new (std::nothrow) CDownhillScene(module, owner, host, tag);
+    return new (std::nothrow) CDownhillScene(platform, host, tag);
 }
 
-void ApplyClickRule(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+MouseAnswer ClickRuleAnswer(SpriteMouse mouse)
 {
-    if (message == WM_LBUTTONDOWN && g_messageShown)
-        PostMessageA(hwnd, WM_RBUTTONDOWN, wParam, lParam);
+    return mouse == kMouseLeftDown && g_messageShown ? kMouseAsRightClick : kMouseTaken;
 }

@@ -1,10 +1,9 @@
 // The downhill scene "sled": a sled ride on a 640 x 480 stage centred on the
 // usable screen, with ten actors that drive each other through phases.
 #pragma once
-#include <windows.h>
 
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "stage/scene.h"
+#include "stage/sprite.h"
 
 // Coordination between the actors. They belong to the program, not to one
 // scene: they start at 0, no scene resets them, and every downhill scene in
@@ -40,7 +39,7 @@ enum {
 
 class CDownhillScene : public CStageScene {
 public:
-    CDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
+    CDownhillScene(CStagePlatform* platform, CSceneHost* host, int tag);
     ~CDownhillScene() override;
 
     // Centres the stage on the usable screen (ScreenWidth() x ScreenHeight()).
@@ -54,11 +53,11 @@ public:
     void PlaceAtRecord(CAnimSprite* actor, int index) const;
     // Places the actor at its record, then loads the record's picture: the
     // strip's columns follow from the frame size placed first.
-    HBITMAP PlaceAndLoadRecord(CAnimSprite* actor, int index) const;
+    StripHandle PlaceAndLoadRecord(CAnimSprite* actor, int index) const;
 
     // A stage point beyond the screen's right or lower edge from which whole
     // lane Steps lead to (x0, y0); steps, when given, receives how many.
-    POINT LaneStart(int x0, int y0, int* steps = nullptr) const;
+    StagePoint LaneStart(int x0, int y0, int* steps = nullptr) const;
 
     // Writes the scene's source path with backslash separators and a leading
     // separator, so that the folder name comes out whatever the compiler put
@@ -69,7 +68,7 @@ public:
     int m_stageY;
 };
 
-CDownhillScene* CreateDownhillScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
+CDownhillScene* CreateDownhillScene(CStagePlatform* platform, CSceneHost* host, int tag);
 
 // The scene an actor plays in (every downhill actor is created by it).
 inline CDownhillScene* StageOf(const CSprite* actor)
@@ -78,5 +77,5 @@ inline CDownhillScene* StageOf(const CSprite* actor)
 }
 
 // Once the message is on screen a left click on any actor acts as a right
-// click: the sprite window then opens the card.
-void ApplyClickRule(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// click: the card opens.
+MouseAnswer ClickRuleAnswer(SpriteMouse mouse);

@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "downhill/crash_overlay.h"
 #include "downhill/scene.h"
 #include "downhill/tree.h"
@@ -21,7 +21,7 @@ enum { kWaveOdds = 50 };
 
 } // namespace
 
-CSled::CSled(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kSledId)
+CSled::CSled(CDownhillScene* scene, int phase) : CDownhillActor(scene, kSledId)
 {
     AllocAnimRecords(5);
     SetAnimRecord(kRideRecord, 250, 154, 160, 135, IDF_SLED_RIDE);

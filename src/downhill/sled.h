@@ -18,7 +18,7 @@ public:
         kPloughing = 6,     // into the snowdrift
         kCalled = 7,        // the boy calls; then the snowball hits
     };
-    CSled(CDownhillScene* scene, HINSTANCE module, int phase);
+    CSled(CDownhillScene* scene, int phase);
 
     int Step() override;
     void SetPhase(int phase) override;

@@ -1,20 +1,20 @@
 #include "downhill/snowball_boy.h"
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
 
 namespace {
 
 // Three lane Steps beyond his place; the start loop adds the rest.
-const POINT kBoyFirstStart = {662, 271};
+const StagePoint kBoyFirstStart = {662, 271};
 enum { kBoyPlaceX = 398, kBoyBaseSteps = 3, kCoveredFrame = 3 };
 const int kBoyFrames[] = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 5, -1};
 
 } // namespace
 
-CSnowballBoy::CSnowballBoy(CDownhillScene* scene, HINSTANCE module, int phase)
-    : CSnowballThrower(scene, module, kBoyId, kBoyPlaceX, kBoyFrames, kCoveredFrame)
+CSnowballBoy::CSnowballBoy(CDownhillScene* scene, int phase)
+    : CSnowballThrower(scene, kBoyId, kBoyPlaceX, kBoyFrames, kCoveredFrame)
 {
     AllocAnimRecords(1);
     SetAnimRecord(0, 0, 0, 78, 92, IDF_SNOWBALL_BOY);
@@ -25,7 +25,7 @@ void CSnowballBoy::PlaceForComing()
 {
     // The girl reads the count to start as many lane Steps from her place.
     int steps = 0;
-    POINT start = Stage()->LaneStart(kBoyFirstStart.x, kBoyFirstStart.y, &steps);
+    StagePoint start = Stage()->LaneStart(kBoyFirstStart.x, kBoyFirstStart.y, &steps);
     g_fightSteps = kBoyBaseSteps + steps;
     m_records[0].x = start.x;
     m_records[0].y = start.y;

@@ -7,7 +7,7 @@ class CDownhillScene;
 
 class CSnowballBoy : public CSnowballThrower {
 public:
-    CSnowballBoy(CDownhillScene* scene, HINSTANCE module, int phase);
+    CSnowballBoy(CDownhillScene* scene, int phase);
 
 private:
     void PlaceForComing() override;

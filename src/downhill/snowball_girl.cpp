@@ -1,19 +1,19 @@
 #include "downhill/snowball_girl.h"
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "downhill/scene.h"
 #include "downhill/tree.h"
 
 namespace {
 
-const POINT kGirlPlace = {115, 258};
+const StagePoint kGirlPlace = {115, 258};
 enum { kFallenFrame = 3 };
 const int kGirlFrames[] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 3, 3, 3, -1};
 
 } // namespace
 
-CSnowballGirl::CSnowballGirl(CDownhillScene* scene, HINSTANCE module, int phase)
-    : CSnowballThrower(scene, module, kGirlId, kGirlPlace.x, kGirlFrames, kFallenFrame)
+CSnowballGirl::CSnowballGirl(CDownhillScene* scene, int phase)
+    : CSnowballThrower(scene, kGirlId, kGirlPlace.x, kGirlFrames, kFallenFrame)
 {
     AllocAnimRecords(1);
     SetAnimRecord(0, 0, 0, 140, 174, IDF_SNOWBALL_GIRL);

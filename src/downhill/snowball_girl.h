@@ -7,7 +7,7 @@ class CDownhillScene;
 
 class CSnowballGirl : public CSnowballThrower {
 public:
-    CSnowballGirl(CDownhillScene* scene, HINSTANCE module, int phase);
+    CSnowballGirl(CDownhillScene* scene, int phase);
 
 private:
     void OnHidden() override;

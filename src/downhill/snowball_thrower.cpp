@@ -1,8 +1,8 @@
 #include "downhill/snowball_thrower.h"
 
-CSnowballThrower::CSnowballThrower(CDownhillScene* scene, HINSTANCE module, int id, int placeX,
+CSnowballThrower::CSnowballThrower(CDownhillScene* scene, int id, int placeX,
                                    const int* throwFrames, int leavingFrame)
-    : CDownhillActor(scene, module, id), m_placeX(placeX), m_throwFrames(throwFrames), m_leavingFrame(leavingFrame)
+    : CDownhillActor(scene, id), m_placeX(placeX), m_throwFrames(throwFrames), m_leavingFrame(leavingFrame)
 {
 }
 

@@ -24,7 +24,7 @@ protected:
     // placeX: the lane x of record 0 at which the thrower stands.
     // throwFrames: the frame of each Step of the throw, counted from the
     // phase's start, ending in -1. leavingFrame: the frame it leaves with.
-    CSnowballThrower(CDownhillScene* scene, HINSTANCE module, int id, int placeX, const int* throwFrames,
+    CSnowballThrower(CDownhillScene* scene, int id, int placeX, const int* throwFrames,
                      int leavingFrame);
 
     // Hidden: whatever more than hiding the thrower needs.

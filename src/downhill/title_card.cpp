@@ -1,6 +1,6 @@
 #include "downhill/title_card.h"
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "downhill/menu_sign.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
@@ -14,7 +14,7 @@ enum { kTitleSteps = 50 };
 
 } // namespace
 
-CTitleCard::CTitleCard(CDownhillScene* scene, HINSTANCE module, int phase) : CDownhillActor(scene, module, kTitleCardId)
+CTitleCard::CTitleCard(CDownhillScene* scene, int phase) : CDownhillActor(scene, kTitleCardId)
 {
     Place(-kCardWidth, -kCardHeight, kCardWidth, kCardHeight);
     SetPhase(phase);
@@ -58,9 +58,9 @@ int CTitleCard::Step()
     return 0;
 }
 
-void CTitleCard::Draw(HDC dc, const RECT* clip)
+void CTitleCard::Draw(CStageCanvas* canvas, const StageRect* clip)
 {
     // The card is copied whole, with no transparent colour.
     if (m_phase != kPhaseDone)
-        DrawOpaque(dc, clip);
+        DrawOpaque(canvas, clip);
 }

@@ -11,9 +11,9 @@ public:
         kShown = 1,
         kGone = 2,
     };
-    CTitleCard(CDownhillScene* scene, HINSTANCE module, int phase);
+    CTitleCard(CDownhillScene* scene, int phase);
 
     int Step() override;
     void SetPhase(int phase) override;
-    void Draw(HDC dc, const RECT* clip) override;
+    void Draw(CStageCanvas* canvas, const StageRect* clip) override;
 };

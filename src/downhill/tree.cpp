@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "downhill/scene.h"
 #include "downhill/sled.h"
 
@@ -10,15 +10,15 @@ namespace {
 
 enum { kLaneTreeCount = 3, kBigTreeRecord = 3 };
 // The big tree's lane runs through this stage point, where it covers the sled.
-const POINT kCrossing = {259, 107};
+const StagePoint kCrossing = {259, 107};
 // The upper lane starts from here; the lower one from the stage's lower left
 // corner.
-const POINT kUpperStart = {400, 20};
+const StagePoint kUpperStart = {400, 20};
 
 } // namespace
 
-CTree::CTree(CDownhillScene* scene, HINSTANCE module, int phase, int id)
-    : CDownhillActor(scene, module, id), m_treeIndex(0), m_bearAboard(0)
+CTree::CTree(CDownhillScene* scene, int phase, int id)
+    : CDownhillActor(scene, id), m_treeIndex(0), m_bearAboard(0)
 {
     AllocAnimRecords(4);
     SetAnimRecord(0, 0, 0, 104, 143, IDF_TREE_1);
@@ -43,7 +43,7 @@ void CTree::SetPhase(int phase)
         Hide();
         break;
     case kBigTreeComing: {
-        POINT start = stage->LaneStart(kCrossing.x, kCrossing.y);
+        StagePoint start = stage->LaneStart(kCrossing.x, kCrossing.y);
         m_records[kBigTreeRecord].x = start.x;
         m_records[kBigTreeRecord].y = start.y;
         EnterRecord(kBigTreeRecord);
@@ -62,8 +62,8 @@ void CTree::StartPass()
     m_treeIndex = rand() % kLaneTreeCount;
     AnimRecord& r = m_records[m_treeIndex];
     // The lower lane's tree stands with its lower left corner on the stage's.
-    POINT from = m_phase == kUpperLane ? kUpperStart : POINT{0, kStageHeight - r.height};
-    POINT start = stage->LaneStart(from.x, from.y);
+    StagePoint from = m_phase == kUpperLane ? kUpperStart : StagePoint{0, kStageHeight - r.height};
+    StagePoint start = stage->LaneStart(from.x, from.y);
     r.x = start.x;
     r.y = start.y;
     EnterRecord(m_treeIndex);

@@ -16,7 +16,7 @@ public:
         kBigTreeComing = 5,  // the big tree enters, then passes
         kBigTreePassing = 6,
     };
-    CTree(CDownhillScene* scene, HINSTANCE module, int phase, int id);
+    CTree(CDownhillScene* scene, int phase, int id);
 
     int Step() override;
     void SetPhase(int phase) override;

@@ -5,16 +5,17 @@
 #include <new>
 
 #include "base/gdi_scope.h"
-#include "base/pointer_list.h"
+#include "core/pointer_list.h"
 #include "engine/backdrop_presenter.h"
 #include "engine/grouping.h"
 #include "engine/show_monitor.h"
-#include "engine/sprite.h"
+#include "stage/sprite.h"
 
 
 CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
     : m_host(host), m_entries(nullptr), m_entryCount(0), m_windows(nullptr), m_windowCount(0), m_holders(nullptr),
       m_holderCount(0), m_kinds(nullptr), m_kindCount(0), m_topmost(0), m_module(module), m_mainWindow(mainWindow),
+      m_platform(module),
       m_groupSources(nullptr), m_groups(nullptr), m_groupMembers(nullptr), m_groupScratch(0), m_windowRects(nullptr),
       m_windowOrder(nullptr), m_reordered(nullptr), m_windowScratch(0)
 {
@@ -99,7 +100,7 @@ int CEngine::AddScene(const char* sceneName)
     SceneHolder* holder = new (std::nothrow) SceneHolder{nullptr};
     if (holder == nullptr)
         return 0;
-    holder->m_scene = create(m_module, m_mainWindow, this, 10);
+    holder->m_scene = create(&m_platform, this, 10);
     if (holder->m_scene == nullptr) {
         // A scene that could not be created is not added at all.
         delete holder;
@@ -277,7 +278,7 @@ void CEngine::ReorderWindows(SpriteGroup* groups, int groupCount)
     if (!EnsureWindowScratch())
         return;
     for (int i = 0; i < m_windowCount; ++i)
-        m_windowRects[i] = m_windows[i]->StageRect();
+        m_windowRects[i] = m_windows[i]->StageArea();
     ReuseWindowsByPosition(groups, groupCount, m_windowRects, m_windowOrder, m_windowCount);
     for (int i = 0; i < m_windowCount; ++i)
         m_reordered[i] = m_windows[m_windowOrder[i]];
@@ -303,7 +304,7 @@ int CEngine::Group()
             // A sprite that is not shown keeps the old rectangle of the last frame it was shown in.
             if (!sprite->IsShown())
                 continue;
-            RECT current, old;
+            StageRect current, old;
             sprite->GetBounds(&current);
             sprite->GetOldBounds(&old);
             sources[count].entry = m_entries[i];
@@ -322,8 +323,6 @@ int CEngine::Group()
         for (int g = 0; g < n; ++g) {
             // Groups beyond the windows there are stay unshown this frame.
             CSpriteWindow* window = g < m_windowCount ? m_windows[g] : nullptr;
-            for (int k = 0; k < groups[g].m_memberCount; ++k)
-                groups[g].m_members[k]->m_sprite->SetWindow(window != nullptr ? window->Handle() : nullptr);
             if (window == nullptr)
                 continue;
             window->ClearEntries();
@@ -461,7 +460,7 @@ CSprite* CEngine::ShownSpriteAt(POINT screen)
         CSprite* sprite = m_entries[i]->m_sprite;
         if (!sprite->IsShown())
             continue;
-        RECT bounds;
+        StageRect bounds;
         sprite->GetBounds(&bounds);
         RECT place = SpriteRect16(bounds);
         if (PtInRect(&place, stage))
@@ -474,6 +473,12 @@ int CEngine::OpenCard(CStageScene* scene)
 {
     if (m_host == nullptr || scene == nullptr)
         return 0;
-    m_host->RequestCard(scene->Module(), scene->Owner(), scene->Name(), scene->Folder());
+    m_host->RequestCard(m_module, m_mainWindow, scene->Name(), scene->Folder());
     return 1;
+}
+
+StagePoint CEngine::StagePointOf(StagePoint screen) const
+{
+    const POINT stage = DeviceToStage(m_place, POINT{screen.x, screen.y});
+    return StagePoint{stage.x, stage.y};
 }

@@ -5,8 +5,9 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "engine/gdi_stage_platform.h"
 #include "engine/presentation.h"
-#include "engine/scene.h"
+#include "stage/scene.h"
 #include "engine/sprite_entry.h"
 #include "engine/sprite_window.h"
 #include "engine/stage_place.h"
@@ -18,9 +19,9 @@ struct SpriteGroup;
 // Makes the presenter of one sprite window, or null when no memory is left.
 typedef CPresenter* (*PresenterMaker)(const PresenterSetting& setting);
 
-// Makes a scene of one kind: module, owner of its card, the host it reports
+// Makes a scene of one kind: the platform it plays on, the host it reports
 // to and a tag.
-typedef CScene* (*SceneFactory)(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
+typedef CScene* (*SceneFactory)(CStagePlatform* platform, CSceneHost* host, int tag);
 
 struct SceneKind {
     const char* m_name;
@@ -88,8 +89,10 @@ public:
     void OpenCardFor(CSprite* sprite) override;
     CSprite* MouseCaptor() override;
     CSprite* ShownSpriteAt(POINT screen) override;
-    SIZE StageScreen() const override { return m_place.m_screen; }
-    POINT StagePointOf(POINT screen) const override { return DeviceToStage(m_place, screen); }
+    StageSize StageScreen() const override { return StageSize{m_place.m_screen.cx, m_place.m_screen.cy}; }
+    StagePoint StagePointOf(StagePoint screen) const override;
+    // The platform the engine's scenes play on.
+    CGdiStagePlatform* Platform() { return &m_platform; }
     const StagePlace& Place() const override { return m_place; }
     // The show's monitor changed (DPI, work area, or it left): the stage
     // moves to the nearest monitor as it is now, keeping its layout; the
@@ -145,6 +148,7 @@ private:
     CTileGrid* m_tiles;             // the layered presentation's fixed windows, else null; owned
     HINSTANCE m_module;
     HWND m_mainWindow;
+    CGdiStagePlatform m_platform;
     // Scratch of Group, for m_groupScratch entries; owned.
     GroupSource* m_groupSources;
     SpriteGroup* m_groups;         // twice as many

@@ -5,7 +5,7 @@
 #include <new>
 
 
-RECT SpriteRect16(const RECT& rect)
+RECT SpriteRect16(const StageRect& rect)
 {
     int left = static_cast<int16_t>(rect.left);
     int top = static_cast<int16_t>(rect.top);

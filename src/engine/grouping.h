@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include "stage/stage_geometry.h"
+
 struct SpriteEntry;
 
 // One group of a frame: the screen rectangle a window will cover and the
@@ -24,7 +26,7 @@ struct GroupSource {
 };
 
 // The sprite rectangle rebuilt from signed 16-bit left, top, width and height.
-RECT SpriteRect16(const RECT& rect);
+RECT SpriteRect16(const StageRect& rect);
 
 // Makes one record per current and one per old rectangle (empty rectangles
 // make none), merges until no two records overlap and lists each record's

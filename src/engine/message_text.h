@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 
 constexpr const char* kMessageResourceType = "MSGTEXT";
 constexpr uint16_t kMessageResourceName = IDR_MESSAGE;

@@ -4,11 +4,12 @@
 
 #include "base/gdi_scope.h"
 #include "base/rect_size.h"
-#include "base/resource_ids.h"
-#include "base/pointer_list.h"
+#include "core/resource_ids.h"
+#include "core/pointer_list.h"
 #include "engine/grouping.h"
-#include "engine/sprite.h"
+#include "stage/sprite.h"
 #include "engine/sprite_entry.h"
+#include "graphics/dc_canvas.h"
 #include "graphics/palette.h"
 
 const char kSpriteClassName[] = "CHscamper";
@@ -28,6 +29,22 @@ POINT PointOf(LPARAM lParam)
 {
     POINT p = {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
     return p;
+}
+
+StageRect StageRectOf(const RECT& r)
+{
+    return MakeStageRect(r.left, r.top, r.right, r.bottom);
+}
+
+SpriteMouse SpriteMouseOf(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: return kMouseLeftDown;
+    case WM_LBUTTONUP: return kMouseLeftUp;
+    case WM_LBUTTONDBLCLK: return kMouseLeftDouble;
+    case WM_KEYDOWN: return kMouseKey;
+    default: return kMouseMove;
+    }
 }
 
 } // namespace
@@ -71,7 +88,7 @@ const StagePlace& CSpriteWindow::Place() const
 
 RECT CSpriteWindow::SpriteRectInStage(SpriteEntry* entry) const
 {
-    RECT bounds;
+    StageRect bounds;
     entry->m_sprite->GetBounds(&bounds);
     RECT r = SpriteRect16(bounds);
     OffsetRect(&r, -m_stageRect.left, -m_stageRect.top);
@@ -84,8 +101,8 @@ void CSpriteWindow::SetGroupRect(const RECT* bounds)
     m_stageRect = *bounds;
     m_rect = StageToWindow(Place(), m_stageRect);
     for (int i = 0; i < m_entryCount; ++i) {
-        RECT dst = SpriteRectInStage(m_entries[i]);
-        RECT src = {0, 0, RectWidth(dst), RectHeight(dst)};
+        const StageRect dst = StageRectOf(SpriteRectInStage(m_entries[i]));
+        const StageRect src = {0, 0, StageRectWidth(dst), StageRectHeight(dst)};
         m_entries[i]->m_sprite->SetDrawRects(&src, &dst);
     }
 }
@@ -204,16 +221,18 @@ void CSpriteWindow::DrawSprites(HDC canvas, const RECT* paint)
     // Clipping in logical coordinates, so that a presenter may move the
     // canvas's origin; the text is drawn here only when nothing is enlarged.
     const bool writeHere = Place().m_scale == 1;
-    const POINT noOffset = {0, 0};
+    const StagePoint noOffset = {0, 0};
+    CDcCanvas dcCanvas(canvas);
+    const StageRect paintArea = paint != nullptr ? StageRectOf(*paint) : StageRect();
     for (int i = 0; i < m_entryCount; ++i) {
         RECT r = SpriteRectInStage(m_entries[i]);
         if (paint != nullptr && !IntersectRect(&r, &r, paint))
             continue;
         int saved = SaveDC(canvas);
         IntersectClipRect(canvas, r.left, r.top, r.right, r.bottom);
-        m_entries[i]->m_sprite->Draw(canvas, paint);
+        m_entries[i]->m_sprite->Draw(&dcCanvas, paint != nullptr ? &paintArea : nullptr);
         if (writeHere)
-            m_entries[i]->m_sprite->DrawWriting(canvas, 1, noOffset);
+            m_entries[i]->m_sprite->DrawWriting(&dcCanvas, 1, noOffset);
         RestoreDC(canvas, saved);
     }
 }
@@ -221,13 +240,15 @@ void CSpriteWindow::DrawSprites(HDC canvas, const RECT* paint)
 bool CSpriteWindow::DrawFine(HDC canvas, const ArtPlacement& placement)
 {
     const int k = placement.m_scale;
+    const StagePoint offset = {placement.m_offset.x, placement.m_offset.y};
+    CDcCanvas dcCanvas(canvas);
     bool drew = false;
     for (int i = 0; i < m_entryCount; ++i) {
         RECT r = SpriteRectInStage(m_entries[i]);
         int saved = SaveDC(canvas);
         IntersectClipRect(canvas, placement.m_offset.x + r.left * k, placement.m_offset.y + r.top * k,
                           placement.m_offset.x + r.right * k, placement.m_offset.y + r.bottom * k);
-        drew |= m_entries[i]->m_sprite->DrawWriting(canvas, k, placement.m_offset);
+        drew |= m_entries[i]->m_sprite->DrawWriting(&dcCanvas, k, offset);
         RestoreDC(canvas, saved);
     }
     return drew;
@@ -302,14 +323,13 @@ LRESULT CSpriteWindow::OnRightClick(LPARAM lParam)
 
 LRESULT CSpriteWindow::OnInput(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CSprite* captor = m_host != nullptr ? m_host->MouseCaptor() : nullptr;
-    if (captor != nullptr) {
-        captor->OnMouse(m_hwnd, message, wParam, lParam);
-        return 0;
-    }
-    CSprite* sprite = SpriteUnder(lParam);
-    if (sprite != nullptr)
-        sprite->OnMouse(m_hwnd, message, wParam, lParam);
+    CSprite* target = m_host != nullptr ? m_host->MouseCaptor() : nullptr;
+    if (target == nullptr)
+        target = SpriteUnder(lParam);
+    // A click the sprite takes as a right click comes back as one, after
+    // this message: the card then opens from its own message.
+    if (target != nullptr && target->OnMouse(SpriteMouseOf(message)) == kMouseAsRightClick)
+        PostMessageA(m_hwnd, WM_RBUTTONDOWN, wParam, lParam);
     return 0;
 }
 

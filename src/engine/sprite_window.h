@@ -53,7 +53,7 @@ public:
     const RECT& Rect() const { return m_rect; }
     const RECT& OldRect() const { return m_oldRect; }
     // The group's rectangle in stage pixels.
-    const RECT& StageRect() const { return m_stageRect; }
+    const RECT& StageArea() const { return m_stageRect; }
     // For tests: the presenter the window shows through.
     CPresenter* Presenter() const { return m_presenter; }
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/grouping.h"
-#include "engine/sprite.h"
+#include "stage/sprite.h"
 #include "engine/sprite_entry.h"
 
 namespace {
@@ -18,11 +18,11 @@ SpriteLook LookOf(CSprite* sprite)
     if (!sprite->IsShown() || !sprite->FrameSource(&x, &y))
         return look;
     look.m_shown = 1;
-    RECT bounds;
+    StageRect bounds;
     sprite->GetBounds(&bounds);
     look.m_rect = SpriteRect16(bounds);
     look.m_image = sprite->m_image;
-    look.m_imagesEntered = sprite->m_images.m_entered;
+    look.m_imagesEntered = sprite->ImagesEntered();
     look.m_sourceX = x;
     look.m_sourceY = y;
     look.m_writing = sprite->ShowsWriting() ? 1 : 0;
@@ -219,10 +219,8 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
         window->ClearEntries();
         for (int i = 0; i < count; ++i) {
             RECT common;
-            if (m_looks[i].m_shown && IntersectRect(&common, &m_looks[i].m_rect, &tile)) {
+            if (m_looks[i].m_shown && IntersectRect(&common, &m_looks[i].m_rect, &tile))
                 window->AddEntry(entries[i]);
-                entries[i]->m_sprite->SetWindow(window->Handle());
-            }
         }
         window->SetGroupRect(&tile);
         window->Present();

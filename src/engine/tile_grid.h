@@ -11,6 +11,7 @@
 
 #include "engine/presentation.h"
 #include "engine/sprite_window.h"
+#include "stage/strip_cache.h"
 
 struct SpriteEntry;
 
@@ -22,7 +23,7 @@ enum {
 // What a sprite put on the screen in the last frame.
 struct SpriteLook {
     RECT m_rect; // stage pixels
-    HBITMAP m_image;
+    StripHandle m_image;
     int32_t m_imagesEntered; // of the sprite's image cache: a new bitmap may reuse a handle
     int32_t m_sourceX;
     int32_t m_sourceY;

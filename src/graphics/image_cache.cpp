@@ -48,6 +48,18 @@ HBITMAP CImageCache::Find(int key, int* index)
     return nullptr;
 }
 
+StripHandle CImageCache::Held(int imageId)
+{
+    int index = 0;
+    return AsStrip(Find(imageId, &index));
+}
+
+StageSize CImageCache::StripSize(StripHandle strip) const
+{
+    StageSize size = {GetBitmapWidth(BitmapOf(strip)), GetBitmapHeight(BitmapOf(strip))};
+    return size;
+}
+
 const CKeyedStrip* CImageCache::KeyedOf(HBITMAP image) const
 {
     if (image == nullptr)

@@ -3,10 +3,9 @@
 #include <windows.h>
 #include <stdint.h>
 
-class CKeyedStrip;
+#include "stage/strip_cache.h"
 
-// The image kind that names a FIG resource; any other names a "DIB" resource.
-enum { kImageKindFig = 4 };
+class CKeyedStrip;
 
 struct ImageCacheEntry {
     int32_t key;   // image id; 0 in an empty entry
@@ -14,10 +13,11 @@ struct ImageCacheEntry {
     CKeyedStrip* keyed; // image prepared for keyed drawing (top-left key), owned; made once on entry
 };
 
-class CImageCache {
+// A strip handle of this cache is its bitmap.
+class CImageCache final : public CStripCache {
 public:
     CImageCache(HINSTANCE module, int capacity);
-    ~CImageCache();
+    ~CImageCache() override;
     CImageCache(const CImageCache&) = delete;
     CImageCache& operator=(const CImageCache&) = delete;
 
@@ -29,6 +29,14 @@ public:
     // for an image the cache does not hold.
     const CKeyedStrip* KeyedOf(HBITMAP image) const;
     void Promote(int key, HBITMAP image);
+
+    StripHandle Strip(int imageId, int kind) override { return AsStrip(Get(imageId, 0, kind)); }
+    StripHandle Held(int imageId) override;
+    StageSize StripSize(StripHandle strip) const override;
+    int32_t Entered() const override { return m_entered; }
+    static StripHandle AsStrip(HBITMAP bitmap) { return reinterpret_cast<StripHandle>(bitmap); }
+    static HBITMAP BitmapOf(StripHandle strip) { return reinterpret_cast<HBITMAP>(const_cast<StripTag*>(strip)); }
+
     void Flush();
     void Resize(int capacity);
 

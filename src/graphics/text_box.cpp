@@ -6,6 +6,7 @@
 
 #include "base/gdi_scope.h"
 #include "core/stage_pixels.h"
+#include "graphics/dc_canvas.h"
 
 const int kFontSizes[5] = {36, 24, 16, 12, 8};
 
@@ -102,6 +103,13 @@ int CTextBox::DrawScaled(const char* text, COLORREF colour, HDC dc, const RECT* 
     int result = Layout(text, colour, screen, box, &sink);
     SelectObject(dc, oldFont);
     return result;
+}
+
+void CTextBox::Write(CStageCanvas* canvas, const char* text, const StageRect& box, int scale, StagePoint origin)
+{
+    const RECT area = {box.left, box.top, box.right, box.bottom};
+    const POINT at = {origin.x, origin.y};
+    DrawScaled(text, PALETTERGB(0, 0, 0), static_cast<CDcCanvas*>(canvas)->Dc(), &area, scale, at);
 }
 
 int CTextBox::Layout(const char* text, COLORREF colour, HDC measure, const RECT* box, const LineSink* sink)

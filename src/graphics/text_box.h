@@ -3,13 +3,15 @@
 #pragma once
 #include <windows.h>
 
+#include "stage/message_writer.h"
+
 // Point sizes tried, largest first.
 extern const int kFontSizes[5];
 
-class CTextBox {
+class CTextBox final : public CMessageWriter {
 public:
     CTextBox();
-    ~CTextBox();
+    ~CTextBox() override;
     CTextBox(const CTextBox&) = delete;
     CTextBox& operator=(const CTextBox&) = delete;
 
@@ -23,6 +25,9 @@ public:
     // each line at origin + scale * its place with the font scale times as
     // large. Returns what DrawWrapped returns.
     int DrawScaled(const char* text, COLORREF colour, HDC dc, const RECT* box, int scale, POINT origin);
+    // DrawScaled in palette-relative black, so that the text keeps to the
+    // program palette; every canvas on Windows is a CDcCanvas.
+    void Write(CStageCanvas* canvas, const char* text, const StageRect& box, int scale, StagePoint origin) override;
 
     HFONT m_font;      // owned
     int m_breakWords;  // 1 lets a word wider than the box be split

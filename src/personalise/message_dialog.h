@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "engine/message_text.h"
 
 enum {

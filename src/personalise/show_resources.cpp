@@ -6,7 +6,7 @@
 #include <zlib.h>
 
 #include "core/le_bytes.h"
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "engine/message_text.h"
 #include "core/fig_decoder.h"
 #include "graphics/packed_dib.h"

@@ -1,7 +1,8 @@
 // The calls the page's script makes into the module: one stage for the
-// page's life, a buffer for the picture pack, a layout on every resize and
-// a frame every 100 ms; the tune's notes, read once; the greeting message
-// held to the program's limit.
+// page's life, a buffer for the picture pack, the message before the first
+// layout, a layout on every resize, a frame every 100 ms and the pointer's
+// actions; the card's request; the tune's notes, read once; the greeting
+// message held to the program's limit.
 #include <stdlib.h>
 
 #include "core/message_fit.h"
@@ -25,9 +26,16 @@ uint8_t* WebArtBuffer(size_t size)
 
 int WebLoadArt(uint8_t* bytes, size_t size)
 {
-    const bool ok = g_stage.LoadArt(bytes, size);
+    const bool ok = g_stage.Platform().Art().Load(bytes, size);
     free(bytes);
     return ok ? 1 : 0;
+}
+
+// The greeting message, size bytes of UTF-8 the page keeps; before the
+// first layout, which makes the scene. 0 when they are no UTF-8.
+int WebSetMessage(const uint8_t* text, size_t size)
+{
+    return g_stage.Platform().SetMessage(text, size) ? 1 : 0;
 }
 
 int WebLayout(int width, int height, int dpi)
@@ -35,40 +43,78 @@ int WebLayout(int width, int height, int dpi)
     return g_stage.Layout(width, height, dpi) ? g_stage.Scale() : 0;
 }
 
-// The frame's pixels (red, green, blue, alpha), Frame width x height of them.
-const uint32_t* WebFrame()
+// One frame: the number of parts of the picture it changed.
+int WebFrame()
 {
-    g_stage.Compose();
-    return g_stage.Frame().Pixels();
+    return g_stage.Frame();
+}
+
+// The picture's pixels (red, green, blue, alpha), WebFrameWidth x
+// WebFrameHeight of them.
+const uint32_t* WebPicturePixels()
+{
+    return g_stage.Picture().Pixels();
 }
 
 int WebFrameWidth()
 {
-    return g_stage.Frame().Width();
+    return g_stage.Picture().Width();
 }
 
 int WebFrameHeight()
 {
-    return g_stage.Frame().Height();
+    return g_stage.Picture().Height();
+}
+
+// Part index of the last frame: left, top, right and bottom in the picture's pixels.
+const int32_t* WebChangedPart(int index)
+{
+    return &g_stage.ChangedPart(index).left;
+}
+
+// What the pointer did at (x, y) of the picture (WebPointerAction). 1 when
+// it fell on an actor.
+int WebPointer(int action, int x, int y)
+{
+    if (action < kWebPointerMove || action > kWebPointerCard)
+        return 0;
+    return g_stage.Pointer(static_cast<WebPointerAction>(action), x, y) ? 1 : 0;
+}
+
+// 1 once when the scene has asked for its card.
+int WebCardRequested()
+{
+    return g_stage.TakeCardRequest() ? 1 : 0;
+}
+
+// The scene's name and folder, for the card's links.
+const char* WebSceneName()
+{
+    return g_stage.Scene() != nullptr ? g_stage.Scene()->Name() : "";
+}
+
+const char* WebSceneFolder()
+{
+    return g_stage.Scene() != nullptr ? g_stage.Scene()->Folder() : "";
 }
 
 // The pixels (red, green, blue, alpha) of the pack's picture id, or null
 // when the pack has none; its size in WebPictureWidth x WebPictureHeight.
 const uint32_t* WebPicture(int id)
 {
-    const CPixelSurface* picture = g_stage.Picture(id);
+    const CPixelSurface* picture = g_stage.Platform().Art().Picture(id);
     return picture != nullptr ? picture->Pixels() : nullptr;
 }
 
 int WebPictureWidth(int id)
 {
-    const CPixelSurface* picture = g_stage.Picture(id);
+    const CPixelSurface* picture = g_stage.Platform().Art().Picture(id);
     return picture != nullptr ? picture->Width() : 0;
 }
 
 int WebPictureHeight(int id)
 {
-    const CPixelSurface* picture = g_stage.Picture(id);
+    const CPixelSurface* picture = g_stage.Platform().Art().Picture(id);
     return picture != nullptr ? picture->Height() : 0;
 }
 

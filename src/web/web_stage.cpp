@@ -1,65 +1,104 @@
 #include "web/web_stage.h"
 
-#include "core/le_bytes.h"
 #include "core/stage_scale.h"
+#include "downhill/scene.h"
+#include "stage/sprite.h"
 
-namespace {
+CWebStage::CWebStage() : m_scene(nullptr), m_screen(), m_cardAsked(false) {}
 
-enum { kTitleCardPicture = 351 };
-
-} // namespace
-
-CWebStage::CWebStage() : m_ids(), m_pictureCount(0), m_scale(1) {}
-
-CWebStage::~CWebStage() = default;
-
-bool CWebStage::LoadArt(const uint8_t* bytes, size_t size)
+CWebStage::~CWebStage()
 {
-    if (bytes == nullptr || size < 6 || bytes[0] != 'F' || bytes[1] != 'W' || bytes[2] != 'A' || bytes[3] != '1')
-        return false;
-    const unsigned count = Read16(bytes + 4);
-    size_t at = 6;
-    for (unsigned i = 0; i < count; ++i) {
-        if (m_pictureCount == kMostPictures || size - at < 6)
-            return false;
-        const int id = Read16(bytes + at), width = Read16(bytes + at + 2), height = Read16(bytes + at + 4);
-        at += 6;
-        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-        if (pixels == 0 || (size - at) / 3 < pixels)
-            return false;
-        CPixelSurface& picture = m_pictures[m_pictureCount];
-        if (!picture.Resize(width, height))
-            return false;
-        for (size_t p = 0; p < pixels; ++p, at += 3)
-            picture.Pixels()[p] = OpaquePixel(bytes[at], bytes[at + 1], bytes[at + 2]);
-        m_ids[m_pictureCount++] = id;
-    }
-    return true;
+    delete m_scene;
 }
 
 bool CWebStage::Layout(int width, int height, int dpi)
 {
-    m_scale = StageScale(dpi, width, height);
-    const int stageWidth = width / m_scale, stageHeight = height / m_scale;
-    return m_stage.Resize(stageWidth, stageHeight) && m_frame.Resize(stageWidth * m_scale, stageHeight * m_scale);
+    const int scale = StageScale(dpi, width, height);
+    if (m_scene == nullptr) {
+        m_screen = StageSize{width / scale, height / scale};
+        m_scene = CreateDownhillScene(&m_platform, this, 10);
+        if (m_scene == nullptr)
+            return false;
+    }
+    return m_composer.Resize(m_screen.cx, m_screen.cy, scale);
 }
 
-const CPixelSurface* CWebStage::Picture(int id) const
+const CStageScene* CWebStage::Scene() const
 {
-    for (int i = 0; i < m_pictureCount; ++i)
-        if (m_ids[i] == id)
-            return &m_pictures[i];
+    return m_scene;
+}
+
+int CWebStage::Frame()
+{
+    if (m_scene == nullptr)
+        return 0;
+    // The show stops for good once the card is asked for; the frame shows
+    // what the scene left (its sprites hidden).
+    if (!m_scene->CardShown())
+        m_scene->Tick();
+    return m_composer.Compose(m_scene);
+}
+
+StagePoint CWebStage::StagePointOf(StagePoint screen) const
+{
+    const int k = m_composer.Scale();
+    // Whole stage pixels, also left of and above the frame.
+    const StagePoint stage = {screen.x >= 0 ? screen.x / k : (screen.x - k + 1) / k,
+                              screen.y >= 0 ? screen.y / k : (screen.y - k + 1) / k};
+    return stage;
+}
+
+CSprite* CWebStage::ShownSpriteAt(StagePoint stage) const
+{
+    // The topmost sprite whose place holds the point, as the program's
+    // windows find it.
+    for (int i = m_scene->GetSpriteCount() - 1; i >= 0; --i) {
+        CSprite* sprite = m_scene->GetSprite(i);
+        StageRect bounds;
+        sprite->GetBounds(&bounds);
+        if (sprite->IsShown() && StageRectHolds(bounds, stage))
+            return sprite;
+    }
     return nullptr;
 }
 
-void CWebStage::Compose()
+bool CWebStage::Pointer(WebPointerAction action, int x, int y)
 {
-    m_stage.Fill(0, 0, m_stage.Width(), m_stage.Height(), kClearPixel);
-    const CPixelSurface* card = Picture(kTitleCardPicture);
-    if (card != nullptr) {
-        // Centred on the screen itself, and copied whole, as the program does.
-        const int x = (m_stage.Width() - card->Width()) / 2, y = (m_stage.Height() - card->Height()) / 2;
-        m_stage.DrawStrip(*card, x, y, card->Width(), card->Height(), 0, 0, kStripOpaque);
+    if (m_scene == nullptr || m_scene->CardShown())
+        return false;
+    const StagePoint screen = {x, y};
+    m_platform.SetPointer(screen);
+    CSprite* sprite = ShownSpriteAt(StagePointOf(screen));
+    if (action == kWebPointerCard) {
+        if (sprite != nullptr)
+            m_scene->OpenCard();
+        return sprite != nullptr;
     }
-    m_stage.EnlargeInto(m_frame, 0, 0, m_scale);
+    CSprite* target = m_scene->MouseCaptor() != nullptr ? m_scene->MouseCaptor() : sprite;
+    if (target == nullptr)
+        return false;
+    const SpriteMouse mouse = action == kWebPointerDown ? kMouseLeftDown
+                              : action == kWebPointerUp ? kMouseLeftUp
+                                                        : kMouseMove;
+    if (target->OnMouse(mouse) == kMouseAsRightClick && sprite != nullptr)
+        m_scene->OpenCard();
+    return sprite != nullptr;
+}
+
+bool CWebStage::TakeCardRequest()
+{
+    const bool asked = m_cardAsked;
+    m_cardAsked = false;
+    return asked;
+}
+
+void CWebStage::RepaintSprite(CSprite*)
+{
+    // The next frame compares every sprite's look: a hidden one leaves its place.
+}
+
+int CWebStage::OpenCard(CStageScene*)
+{
+    m_cardAsked = true;
+    return 1;
 }

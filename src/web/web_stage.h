@@ -1,41 +1,64 @@
-// The browser's side of the show in C++: the pictures the page hands over,
-// the stage laid out on the browser window at the whole-number scale, and
-// the frame's pixels composed for the canvas.
+// The browser's side of the show in C++: the downhill scene on the usable
+// screen of the browser window, at the whole-number scale; the frame's
+// pixels; the pointer turned into what the actors expect; the card asked for.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
 
-#include "core/pixel_surface.h"
+#include "stage/frame_composer.h"
+#include "stage/scene.h"
+#include "web/web_platform.h"
 
-class CWebStage {
+class CDownhillScene;
+class CSprite;
+
+// What the pointer did, as the page tells it.
+enum WebPointerAction {
+    kWebPointerMove = 0,
+    kWebPointerDown = 1,  // a left click or a tap
+    kWebPointerUp = 2,
+    kWebPointerCard = 3,  // a right click or a long press
+};
+
+class CWebStage final : public CSceneHost {
 public:
     CWebStage();
     ~CWebStage();
     CWebStage(const CWebStage&) = delete;
     CWebStage& operator=(const CWebStage&) = delete;
 
-    // Reads the inflated picture pack (see tools/webart). False when it is
-    // damaged; pictures read before the damage stay.
-    bool LoadArt(const uint8_t* bytes, size_t size);
-    // Lays the stage out on a window of width x height device pixels at
-    // dpi (96 x devicePixelRatio): the scale, and the usable screen in stage
-    // pixels. False when the frame cannot be made.
+    CWebPlatform& Platform() { return m_platform; }
+    // Lays the stage out on a window of width x height device pixels at dpi
+    // (96 x devicePixelRatio): the scale now. The scene lays itself out on
+    // the first window's usable screen and keeps that layout, centred in
+    // the window at its scale, as the program does on another monitor.
+    // False when the frame cannot be made.
     bool Layout(int width, int height, int dpi);
-    // Composes one frame: the title card centred on the usable screen.
-    void Compose();
+    // One step of the scene and the frame's pixels where they changed; the
+    // number of parts changed (ChangedPart). None once the card is asked for.
+    int Frame();
+    // A pointer action at (x, y) of the frame's pixels. True when it fell
+    // on an actor (the page then keeps the browser's own menu away).
+    bool Pointer(WebPointerAction action, int x, int y);
+    // True once when the scene has asked for its card since the last call.
+    bool TakeCardRequest();
 
-    int Scale() const { return m_scale; }
-    const CPixelSurface& Frame() const { return m_frame; }
-    // The picture of FIG resource id from the pack, or null.
-    const CPixelSurface* Picture(int id) const;
+    int Scale() const { return m_composer.Scale(); }
+    const CPixelSurface& Picture() const { return m_composer.Frame(); }
+    const StageRect& ChangedPart(int index) const { return m_composer.ChangedPart(index); }
+    const CStageScene* Scene() const;
+
+    void RepaintSprite(CSprite* sprite) override;
+    int OpenCard(CStageScene* scene) override;
+    StageSize StageScreen() const override { return m_screen; }
+    StagePoint StagePointOf(StagePoint screen) const override;
 
 private:
+    CSprite* ShownSpriteAt(StagePoint stage) const;
 
-    enum { kMostPictures = 32 };
-    int m_ids[kMostPictures];
-    CPixelSurface m_pictures[kMostPictures];
-    int m_pictureCount;
-    int m_scale;
-    CPixelSurface m_stage; // the usable screen in stage pixels
-    CPixelSurface m_frame; // the same enlarged to device pixels
+    CWebPlatform m_platform;
+    CFrameComposer m_composer;
+    CDownhillScene* m_scene; // owned; made on the first layout
+    StageSize m_screen;      // the usable screen the scene laid itself out on
+    bool m_cardAsked;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "downhill/scene.h"
+#include "engine/gdi_stage_platform.h"
 
 inline void ClearDownhillFlags()
 {
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         ClearDownhillFlags();
-        scene = CreateDownhillScene(GetModuleHandleA(nullptr), nullptr, nullptr, 10);
+        scene = CreateDownhillScene(&platform, nullptr, 10);
         ASSERT_NE(scene, nullptr);
         UseScreen(1024, 740);
         // Every actor takes its place again on the stage of that screen.
@@ -65,6 +66,7 @@ protected:
         return POINT{actor->m_rect.left - scene->m_stageX, actor->m_rect.top - scene->m_stageY};
     }
 
+    CGdiStagePlatform platform{GetModuleHandleA(nullptr)};
     CDownhillScene* scene = nullptr;
 };
 

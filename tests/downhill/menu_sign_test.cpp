@@ -16,12 +16,11 @@ protected:
 
     CAnimSprite* sign() { return Actor(kMenuSignId); }
 
-    // A left click at a stage point; the message carries another point, which
-    // the sign must not use.
+    // A left click with the cursor at a stage point.
     void ClickAt(int stageX, int stageY)
     {
         ASSERT_TRUE(SetCursorPos(scene->m_stageX + stageX, scene->m_stageY + stageY));
-        sign()->OnMouse(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 100));
+        sign()->OnMouse(kMouseLeftDown);
     }
 
     // The phases of the actors the boards drive.
@@ -77,8 +76,8 @@ TEST_F(MenuSignTest, ClicksBesideTheBoardsDoNothing)
     }
     // Other messages over a board do nothing either.
     ASSERT_TRUE(SetCursorPos(scene->m_stageX + 520, scene->m_stageY + 100));
-    for (UINT message : {WM_RBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE})
-        sign()->OnMouse(nullptr, message, 0, 0);
+    for (SpriteMouse mouse : {kMouseLeftUp, kMouseLeftDouble, kMouseMove, kMouseKey})
+        sign()->OnMouse(mouse);
     EXPECT_EQ(Targets(), idle);
 }
 

@@ -6,6 +6,8 @@
 #include "downhill/downhill_fixture.h"
 #include "downhill/menu_sign.h"
 #include "downhill/sled.h"
+#include "graphics/dc_canvas.h"
+#include "graphics/image_cache.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ TEST_F(ObstacleTest, BrokenSnowmanStopsOnceWhollyOffTheScreen)
     Ticks(1);
     EXPECT_EQ(obstacle()->m_phase, CObstacle::kHidden);
     EXPECT_EQ(obstacle()->m_shown, 0);
-    const RECT stopped = obstacle()->m_rect;
+    const StageRect stopped = obstacle()->m_rect;
     EXPECT_LE(stopped.right, 0);
 
     // However long the run, it stays where it stopped.
@@ -211,14 +213,16 @@ TEST_F(ObstacleTest, MessageIsWrittenInItsBoxOnlyOnceShown)
     HGDIOBJ oldCanvas = SelectObject(dc, white);
     PatBlt(dc, 0, 0, 293, 130, WHITENESS);
     SelectObject(dc, canvas);
-    HBITMAP loaded = drift->m_image;
-    drift->m_image = white;
+    StripHandle loaded = drift->m_image;
+    drift->m_image = CImageCache::AsStrip(white);
     drift->m_columns = 1;
-    const RECT src = {0, 0, 293, 130};
-    const RECT dst = {10, 20, 303, 150};
+    const StageRect src = {0, 0, 293, 130};
+    const StageRect dst = {10, 20, 303, 150};
     drift->SetDrawRects(&src, &dst);
-    RECT box = CObstacle::kMessageBox;
+    RECT box = {CObstacle::kMessageBox.left, CObstacle::kMessageBox.top, CObstacle::kMessageBox.right,
+                CObstacle::kMessageBox.bottom};
     OffsetRect(&box, dst.left, dst.top);
+    CDcCanvas onDc(dc);
 
     struct Case {
         int messageShown, driftShown, written;
@@ -231,8 +235,8 @@ TEST_F(ObstacleTest, MessageIsWrittenInItsBoxOnlyOnceShown)
         g_messageShown = c.messageShown;
         drift->SetShown(c.driftShown);
         PatBlt(dc, 0, 0, 320, 160, WHITENESS);
-        drift->Draw(dc, &dst);
-        drift->DrawWriting(dc, 1, POINT{0, 0});
+        drift->Draw(&onDc, &dst);
+        drift->DrawWriting(&onDc, 1, StagePoint{0, 0});
         int inside = 0, outside = 0;
         CountDark(dc, 320, 160, box, &inside, &outside);
         EXPECT_EQ(outside, 0) << "message " << c.messageShown << ", drift " << c.driftShown;
@@ -249,7 +253,7 @@ TEST_F(ObstacleTest, MessageIsWrittenInItsBoxOnlyOnceShown)
     RECT inked1 = {};
     {
         PatBlt(dc, 0, 0, 320, 160, WHITENESS);
-        drift->DrawWriting(dc, 1, POINT{0, 0});
+        drift->DrawWriting(&onDc, 1, StagePoint{0, 0});
         inked1 = DarkBounds(dc, 320, 160);
     }
     HDC screen2 = GetDC(nullptr);
@@ -258,7 +262,7 @@ TEST_F(ObstacleTest, MessageIsWrittenInItsBoxOnlyOnceShown)
     SelectObject(dc, large);
     PatBlt(dc, 0, 0, 700, 340, WHITENESS);
     const POINT origin = {20, 10};
-    drift->DrawWriting(dc, 2, origin);
+    drift->DrawWriting(&onDc, 2, StagePoint{origin.x, origin.y});
     RECT box2 = {origin.x + 2 * box.left, origin.y + 2 * box.top, origin.x + 2 * box.right, origin.y + 2 * box.bottom};
     int inside = 0, outside = 0;
     CountDark(dc, 700, 340, box2, &inside, &outside);

@@ -42,7 +42,7 @@ TEST_F(DownhillTest, LaneStartLiesBeyondTheScreenOnTheLaneThroughThePoint)
     };
     for (const Case& c : cases) {
         UseScreen(c.width, c.height);
-        POINT p = scene->LaneStart(c.x0, c.y0);
+        StagePoint p = scene->LaneStart(c.x0, c.y0);
         EXPECT_EQ(p.x, c.x) << c.x0 << "," << c.y0 << " on " << c.width << " x " << c.height;
         EXPECT_EQ(p.y, c.y) << c.x0 << "," << c.y0 << " on " << c.width << " x " << c.height;
     }
@@ -85,7 +85,8 @@ TEST(DownhillSourcePath, FolderComesOutWhateverTheSeparators)
         char normal[260];
         CDownhillScene::SourcePathForFolder(path, normal, sizeof normal);
         EXPECT_EQ(strchr(normal, '/'), nullptr) << path;
-        CStageScene stage(GetModuleHandleA(nullptr), nullptr, nullptr, 10, "sled", normal);
+        CGdiStagePlatform platform(GetModuleHandleA(nullptr));
+        CStageScene stage(&platform, nullptr, 10, "sled", normal);
         EXPECT_STREQ(stage.Folder(), "downhill") << path;
     }
 }
@@ -162,56 +163,18 @@ TEST_F(DownhillTest, TitleCardHandsOverAtStepFifty)
     EXPECT_EQ(Actor(kSledId)->m_frame, 1);
 }
 
-namespace {
-
-HWND MakeMessageWindow()
-{
-    return CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
-                           nullptr);
-}
-
-// The right click that an actor posted to the window, if any.
-bool TakePostedRightClick(HWND hwnd, WPARAM* wParam, LPARAM* lParam)
-{
-    MSG msg;
-    bool found = false;
-    while (PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_RBUTTONDOWN) {
-            found = true;
-            *wParam = msg.wParam;
-            *lParam = msg.lParam;
-        }
-    }
-    return found;
-}
-
-} // namespace
-
 TEST_F(DownhillTest, LeftClickOpensTheCardOnlyOnceTheMessageIsShown)
 {
-    HWND hwnd = MakeMessageWindow();
-    ASSERT_NE(hwnd, nullptr);
     // Away from the signpost's boards, so the sign only applies the click rule.
     SetCursorPos(0, 0);
-    const LPARAM point = MAKELPARAM(17, 23);
     for (int i = 0; i < scene->GetSpriteCount(); ++i) {
         CSprite* actor = scene->GetSprite(i);
-        WPARAM w = 0;
-        LPARAM l = 0;
         g_messageShown = 0;
-        actor->OnMouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
-        EXPECT_FALSE(TakePostedRightClick(hwnd, &w, &l)) << "actor " << actor->m_id << " before the message";
+        EXPECT_EQ(actor->OnMouse(kMouseLeftDown), kMouseTaken) << "actor " << actor->m_id << " before the message";
 
         g_messageShown = 1;
-        for (UINT other : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_KEYDOWN}) {
-            actor->OnMouse(hwnd, other, MK_LBUTTON, point);
-            EXPECT_FALSE(TakePostedRightClick(hwnd, &w, &l)) << "actor " << actor->m_id << " message " << other;
-        }
-        actor->OnMouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
-        bool posted = TakePostedRightClick(hwnd, &w, &l);
-        EXPECT_TRUE(posted) << "actor " << actor->m_id;
-        EXPECT_EQ(w, static_cast<WPARAM>(MK_LBUTTON)) << "actor " << actor->m_id;
-        EXPECT_EQ(l, point) << "actor " << actor->m_id;
+        for (SpriteMouse other : {kMouseMove, kMouseLeftUp, kMouseLeftDouble, kMouseKey})
+            EXPECT_EQ(actor->OnMouse(other), kMouseTaken) << "actor " << actor->m_id << " mouse " << other;
+        EXPECT_EQ(actor->OnMouse(kMouseLeftDown), kMouseAsRightClick) << "actor " << actor->m_id;
     }
-    DestroyWindow(hwnd);
 }

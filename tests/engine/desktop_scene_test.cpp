@@ -150,7 +150,7 @@ public: // the card check runs from a timer
             engine->SetPresentation(kPresentBackdrop);
         else if (presentation != nullptr && strcmp(presentation, "layered") == 0)
             engine->SetPresentation(kPresentLayered);
-        scene = new TestScene("sled", main.m_hwnd);
+        scene = new TestScene("sled");
         m_actors.reserve(16); // actors are handed out by address
     }
     void TearDown() override
@@ -176,7 +176,7 @@ public: // the card check runs from a timer
     // Resizes an actor and gives it a strip of the new frame size.
     void Resize(Actor* actor, int fw, int fh, int shade)
     {
-        RECT r;
+        StageRect r;
         actor->sprite->GetBounds(&r);
         actor->sprite->Place(r.left, r.top, fw, fh);
         actor->fw = fw;
@@ -212,7 +212,7 @@ public: // the card check runs from a timer
             TestSprite* s = a.sprite;
             if (!s->IsShown())
                 continue;
-            const RECT& r = s->m_rect;
+            const StageRect& r = s->m_rect;
             if (x < r.left || x >= r.right || y < r.top || y >= r.bottom)
                 continue;
             int frame = s->m_firstFrame + s->m_frame;
@@ -387,7 +387,7 @@ TEST_F(OverDesktop, SpritesMergeIntoOneWindowAndSplitAgain)
     Frame();
     if (groups) {
         EXPECT_EQ(VisibleWindows(), 1);
-        EXPECT_EQ(a->sprite->m_hwnd, b->sprite->m_hwnd);
+        EXPECT_EQ(WindowShowing(*engine, a->sprite), WindowShowing(*engine, b->sprite));
     }
     ExpectScreen("merged");
     b->sprite->MoveTo(600, 100);
@@ -488,8 +488,7 @@ TEST_F(OverDesktop, SpritesAcrossTheScreenEdgesShowTheDesktopAroundThem)
 // before the card shows, and while it is open only the card covers it.
 class CardScene : public CStageScene {
 public:
-    explicit CardScene(HWND owner)
-        : CStageScene(GetModuleHandleA(nullptr), owner, nullptr, 10, "sled", "C:\\a\\downhill\\scene")
+    CardScene() : CStageScene(engine_fixture::TestPlatform(), nullptr, 10, "sled", "C:\\a\\downhill\\scene")
     {
     }
 };
@@ -511,7 +510,7 @@ void CALLBACK CheckWhileTheCardIsOpen(HWND, UINT, UINT_PTR id, DWORD)
 TEST_F(OverDesktop, OpeningTheCardMakesTheSceneVanishFirst)
 {
     delete scene; // a scene with the real card opening instead
-    CardScene* cardScene = new CardScene(main.m_hwnd);
+    CardScene* cardScene = new CardScene();
     std::vector<TestSprite*> sprites;
     const RECT places[] = {R(300, 200, 348, 240), R(330, 220, 370, 260), R(700, 500, 740, 530)};
     for (int i = 0; i < 3; ++i) {

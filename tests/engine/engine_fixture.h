@@ -11,9 +11,10 @@
 
 #include "app/main_window.h"
 #include "engine/engine.h"
-#include "engine/scene.h"
-#include "engine/sprite.h"
+#include "stage/scene.h"
+#include "stage/sprite.h"
 #include "graphics/fig_reader.h"
+#include "graphics/image_cache.h"
 #include "support/fig_builder.h"
 
 namespace engine_fixture {
@@ -71,6 +72,37 @@ inline std::vector<uint32_t> ReadPixels(HBITMAP bitmap, int* width = nullptr, in
     return pixels;
 }
 
+// The one platform of the test scenes, as the engine's: the test program's resources.
+inline CGdiStagePlatform* TestPlatform()
+{
+    static CGdiStagePlatform platform(GetModuleHandleA(nullptr));
+    return &platform;
+}
+
+inline const char* MouseName(SpriteMouse mouse)
+{
+    switch (mouse) {
+    case kMouseMove: return "move";
+    case kMouseLeftDown: return "left-down";
+    case kMouseLeftUp: return "left-up";
+    case kMouseLeftDouble: return "double";
+    case kMouseKey: return "key";
+    }
+    return "?";
+}
+
+// The window that shows sprite this frame, or null.
+inline HWND WindowShowing(const CEngine& engine, const CSprite* sprite)
+{
+    for (int w = 0; w < engine.WindowCount(); ++w) {
+        CSpriteWindow* window = engine.WindowAt(w);
+        for (int i = 0; i < window->EntryCount(); ++i)
+            if (window->Entry(i)->m_sprite == sprite)
+                return window->Handle();
+    }
+    return nullptr;
+}
+
 // Everything the test actors and scenes were asked to do, in order.
 inline std::vector<std::string>& Log()
 {
@@ -82,7 +114,7 @@ inline std::vector<std::string>& Log()
 class TestSprite : public CAnimSprite {
 public:
     TestSprite(CStageScene* scene, int id, const char* name)
-        : CAnimSprite(scene, GetModuleHandleA(nullptr), id), m_name(name)
+        : CAnimSprite(scene, id), m_name(name)
     {
     }
     int Step() override
@@ -92,11 +124,10 @@ public:
         return m_onStep ? m_onStep(this) : 0;
     }
     void SetPhase(int phase) override { m_phase = phase; }
-    void OnMouse(HWND, UINT message, WPARAM, LPARAM lParam) override
+    MouseAnswer OnMouse(SpriteMouse mouse) override
     {
-        Log().push_back("mouse " + m_name + " " + std::to_string(message) + " " +
-                        std::to_string(static_cast<short>(LOWORD(lParam))) + "," +
-                        std::to_string(static_cast<short>(HIWORD(lParam))));
+        Log().push_back("mouse " + m_name + " " + MouseName(mouse));
+        return m_answer;
     }
 
     // Gives the sprite a strip under imageId, as if it came from the module,
@@ -104,20 +135,21 @@ public:
     template <typename Pick>
     void GiveStrip(int imageId, int width, int height, Pick pick)
     {
-        m_images.Promote(imageId, MakeStrip(width, height, pick));
+        static_cast<CImageCache*>(Images())->Promote(imageId, MakeStrip(width, height, pick));
         LoadStrip(imageId, 0, kImageKindFig);
     }
 
     std::string m_name;
     std::function<int(TestSprite*)> m_onStep;
+    MouseAnswer m_answer = kMouseTaken;
 };
 
 // A stage scene whose card opening is recorded instead of shown, so that
 // tests can run frames without a modal card.
 class TestScene : public CStageScene {
 public:
-    explicit TestScene(const char* name, HWND owner = nullptr)
-        : CStageScene(GetModuleHandleA(nullptr), owner, nullptr, 10, name, "C:\\festling\\tests\\scene")
+    explicit TestScene(const char* name, CStagePlatform* platform = TestPlatform())
+        : CStageScene(platform, nullptr, 10, name, "C:\\festling\\tests\\scene")
     {
     }
     int OpenCard() override

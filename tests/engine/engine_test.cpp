@@ -88,9 +88,9 @@ TEST_F(EngineTest, ScenesAreSteppedInTheOrderAddedAndTheirSpritesRegisteredAfter
 
 // Two kinds of scene, each a test scene named after its kind with one sprite.
 template <const char* kName>
-CScene* MakeKind(HINSTANCE, HWND owner, CSceneHost* host, int tag)
+CScene* MakeKind(CStagePlatform* platform, CSceneHost* host, int)
 {
-    TestScene* scene = new TestScene(kName, owner);
+    TestScene* scene = new TestScene(kName, platform);
     // Kept only when it is the one the engine also installs, which the test checks.
     scene->SetHost(host);
     scene->Add(1, kName);
@@ -115,7 +115,7 @@ TEST_F(EngineTest, ANameMakesItsKindOfSceneAndANameWithoutKindTheFirst)
         CStageScene* scene = static_cast<CStageScene*>(engine.SceneAt(engine.SceneCount() - 1));
         EXPECT_STREQ(scene->Name(), c.made);
         EXPECT_EQ(scene->Host(), static_cast<CSceneHost*>(&engine));
-        EXPECT_EQ(scene->Owner(), main.m_hwnd);
+        EXPECT_EQ(scene->Platform(), static_cast<CStagePlatform*>(engine.Platform()));
         EXPECT_EQ(engine.SpriteCount(), entriesBefore + 1);
         EXPECT_EQ(engine.SpriteAt(entriesBefore), scene->GetSprite(0));
     }
@@ -142,7 +142,7 @@ TEST_F(GroupEngineTest, WithNothingShownEveryWindowIsParked)
     EXPECT_EQ(r.left, 50);
     EXPECT_EQ(r.top, 60);
     EXPECT_EQ(r.right, 70);
-    EXPECT_EQ(a->m_hwnd, engine.WindowAt(0)->Handle());
+    EXPECT_EQ(WindowShowing(engine, a), engine.WindowAt(0)->Handle());
 
     a->Hide();
     EXPECT_EQ(engine.Group(), 0);
@@ -178,7 +178,8 @@ TEST_F(GroupEngineTest, SpritesLearnTheirWindowAndDrawRectangles)
     engine.AddScene(scene);
     engine.Frame();
     ASSERT_EQ(VisibleWindows(engine), 1);
-    EXPECT_EQ(a->m_hwnd, b->m_hwnd);
+    EXPECT_EQ(WindowShowing(engine, a), WindowShowing(engine, b));
+    EXPECT_NE(WindowShowing(engine, a), nullptr);
     RECT r = WindowRect(engine.WindowAt(0));
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.right, 150);
@@ -221,7 +222,7 @@ TEST_F(EngineTest, SceneReportsRepaintItsSpritesAndOpenTheCardOnlyThroughAnAppli
 
     RecordingEngineHost application;
     CEngine wired(GetModuleHandleA(nullptr), main.m_hwnd, &application);
-    TestScene* other = new TestScene("snow", main.m_hwnd);
+    TestScene* other = new TestScene("snow");
     ASSERT_EQ(wired.AddScene(other), 1);
     Log().clear();
     EXPECT_EQ(other->Host()->OpenCard(other), 1) << "asked for the card";
@@ -290,7 +291,7 @@ TEST_F(GroupEngineTest, WindowsThatCannotBeCreatedLeaveTheirGroupsUnshown)
     engine.Frame();
     engine.Frame();
     EXPECT_EQ(engine.WindowCount(), 0);
-    EXPECT_EQ(a->m_hwnd, nullptr);
+    EXPECT_EQ(WindowShowing(engine, a), nullptr);
     engine.RefreshAll();
     engine.RepaintSprite(a);
     // With the class back the next frame shows both groups.
@@ -315,7 +316,8 @@ TEST_F(GroupEngineTest, PoolGrowsToTheLargestNeedAndNeverShrinks)
     engine.Frame();
     EXPECT_EQ(engine.WindowCount(), 3);
     EXPECT_EQ(VisibleWindows(engine), 1);
-    EXPECT_EQ(a->m_hwnd, c->m_hwnd);
+    EXPECT_EQ(WindowShowing(engine, a), WindowShowing(engine, c));
+    EXPECT_NE(WindowShowing(engine, a), nullptr);
 }
 
 } // namespace
@@ -368,7 +370,7 @@ TEST_F(EngineTest, AtScaleTwoAClickFindsTheSpriteAtItsStagePlace)
         SCOPED_TRACE(testing::Message() << c.device.x << "," << c.device.y);
         EXPECT_EQ(engine.ShownSpriteAt(c.device), c.found ? a : nullptr);
     }
-    POINT board = engine.StagePointOf(POINT{2 * 527 + 1, 2 * 163 + 1});
+    StagePoint board = engine.StagePointOf(StagePoint{2 * 527 + 1, 2 * 163 + 1});
     EXPECT_EQ(board.x, 527);
     EXPECT_EQ(board.y, 163);
 }

@@ -1,6 +1,6 @@
 // Scenes: the sprite list, the tick rule, the card opening, the greeting text,
 // the usable screen size and the folder name.
-#include "engine/scene.h"
+#include "stage/scene.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sprite.h"
+#include "stage/sprite.h"
 #include "engine_fixture.h"
 
 using engine_fixture::Log;
@@ -63,15 +63,10 @@ TEST(SceneText, StageSceneLoadsTheModulesGreetingText)
 
 TEST(SceneText, ModuleWithoutGreetingTextGivesEmptyText)
 {
-    struct SceneOfAnotherModule : public CStageScene {
-        SceneOfAnotherModule()
-            : CStageScene(GetModuleHandleA("kernel32.dll"), nullptr, nullptr, 10, "sled", "C:\\a\\downhill\\scene")
-        {
-        }
-        int Tick() override { return 0; }
-    } scene;
+    CGdiStagePlatform otherModule(GetModuleHandleA("kernel32.dll"));
+    TestScene scene("sled", &otherModule);
     EXPECT_STREQ(scene.Message(), "");
-    scene.LoadMessage();
+    otherModule.LoadMessage();
     EXPECT_STREQ(scene.Message(), "");
 }
 
@@ -173,7 +168,7 @@ TEST(SceneTick, StepResultMovesTheSpriteBySigned16BitDeltas)
         int delta = c.delta;
         sprite->m_onStep = [delta](TestSprite*) { return delta; };
         scene.Tick();
-        RECT r;
+        StageRect r;
         sprite->GetBounds(&r);
         EXPECT_EQ(r.left, 100 + c.dx);
         EXPECT_EQ(r.top, 200 + c.dy);
@@ -192,8 +187,8 @@ public:
         m_reports.push_back({"card", scene});
         return 7;
     }
-    SIZE StageScreen() const override { return SIZE{900, 700}; }
-    POINT StagePointOf(POINT screen) const override { return POINT{screen.x / 2, screen.y / 2}; }
+    StageSize StageScreen() const override { return StageSize{900, 700}; }
+    StagePoint StagePointOf(StagePoint screen) const override { return StagePoint{screen.x / 2, screen.y / 2}; }
     std::vector<std::pair<std::string, void*>> m_reports;
 };
 
@@ -201,11 +196,12 @@ TEST(SceneGeometry, SceneLaysItselfOutOnItsHostsStageScreen)
 {
     RecordingSceneHost host;
     TestScene scene("sled");
-    CStageScene hosted(GetModuleHandleA(nullptr), nullptr, &host, 10, "sled", "C:\\a\\downhill\\scene");
+    CStageScene hosted(engine_fixture::TestPlatform(), &host, 10, "sled", "C:\\a\\downhill\\scene");
     EXPECT_EQ(hosted.ScreenWidth(), 900);
     EXPECT_EQ(hosted.ScreenHeight(), 700);
-    // Without a host: the display's work area at its own scale (the test display is 1024 x 768 at 96 DPI).
-    EXPECT_EQ(scene.ScreenWidth(), 1024);
+    // Without a host: the stage itself, until it is told a screen.
+    EXPECT_EQ(scene.ScreenWidth(), 640);
+    EXPECT_EQ(scene.ScreenHeight(), 480);
 }
 
 TEST(SceneCard, OpenCardHidesTheSpritesHasThemRepaintedThenAsksForTheCardOnce)
@@ -214,7 +210,7 @@ TEST(SceneCard, OpenCardHidesTheSpritesHasThemRepaintedThenAsksForTheCardOnce)
     // CStageScene's own OpenCard, not the test scene's recording one.
     struct RealCardScene : public CStageScene {
         explicit RealCardScene(CSceneHost* host)
-            : CStageScene(GetModuleHandleA(nullptr), nullptr, host, 10, "sled", "C:\\a\\downhill\\scene")
+            : CStageScene(engine_fixture::TestPlatform(), host, 10, "sled", "C:\\a\\downhill\\scene")
         {
         }
         int Tick() override { return CStageScene::Tick(); }

@@ -1,12 +1,14 @@
 // Sprites: placement, strips and frame geometry, the shown rule and drawing.
-#include "engine/sprite.h"
+#include "stage/sprite.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine_fixture.h"
+#include "graphics/dc_canvas.h"
 #include "graphics/frame_bitmaps.h"
+#include "graphics/image_cache.h"
 
 using engine_fixture::FixtureColour;
 using engine_fixture::ReadPixels;
@@ -67,16 +69,16 @@ TEST(Sprite, NewSpriteIsNotShownUntilItHasAStrip)
     EXPECT_EQ(sprite->m_shown, 1);
     EXPECT_EQ(sprite->m_image, nullptr);
     EXPECT_EQ(sprite->IsShown(), 0);
-    RECT r;
+    StageRect r;
     sprite->GetBounds(&r);
-    EXPECT_TRUE(IsRectEmpty(&r));
+    EXPECT_TRUE(StageRectEmpty(r));
 }
 
 TEST(Sprite, PlaceAndMoveSetTheScreenRectangle)
 {
     TestScene scene("sled");
     TestSprite* sprite = scene.Add(1, "s");
-    RECT r;
+    StageRect r;
     sprite->Place(10, 20, 30, 40);
     sprite->GetBounds(&r);
     EXPECT_EQ(r.left, 10);
@@ -199,16 +201,17 @@ TEST(Sprite, DrawingPutsOneWholeFrameWithItsKeyColourTransparent)
         sprite->Place(100, 100, fw, fh);
         sprite->GiveStrip(304, fw * columns, fh * 2, pickCorner);
         sprite->m_frame = 3;
-        RECT src = {0, 0, fw, fh}, dst = {5, 4, 5 + fw, 4 + fh}, clip = {0, 0, 30, 20};
+        StageRect src = {0, 0, fw, fh}, dst = {5, 4, 5 + fw, 4 + fh}, clip = {0, 0, 30, 20};
         sprite->SetDrawRects(&src, &dst);
         if (c.hidden)
             sprite->Hide();
         Canvas canvas(30, 20);
+        CDcCanvas onDc(canvas.dc);
         switch (c.mode) {
-        case 0: sprite->Draw(canvas.dc, &clip); break;
-        case 1: sprite->DrawKeyed(canvas.dc, &clip, 1); break;
-        case 2: sprite->DrawKeyed(canvas.dc, &clip, 2); break;
-        default: sprite->DrawOpaque(canvas.dc, &clip); break;
+        case 0: sprite->Draw(&onDc, &clip); break;
+        case 1: sprite->DrawKeyed(&onDc, &clip, 1); break;
+        case 2: sprite->DrawKeyed(&onDc, &clip, 2); break;
+        default: sprite->DrawOpaque(&onDc, &clip); break;
         }
         std::vector<uint32_t> pixels = canvas.Pixels();
         int wrong = 0;
@@ -227,7 +230,7 @@ TEST(Sprite, DrawingPutsOneWholeFrameWithItsKeyColourTransparent)
             }
         EXPECT_EQ(wrong, 0);
         // The strip itself is unchanged by the drawing.
-        std::vector<uint32_t> strip = ReadPixels(sprite->m_image);
+        std::vector<uint32_t> strip = ReadPixels(CImageCache::BitmapOf(sprite->m_image));
         for (int y = 0; y < fh * 2; ++y)
             for (int x = 0; x < fw * columns; ++x)
                 ASSERT_EQ(strip[y * fw * columns + x], FixtureColour(pickCorner(x, y))) << x << "," << y;

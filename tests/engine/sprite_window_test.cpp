@@ -376,7 +376,7 @@ TEST_F(SpriteWindowTest, TopmostIsAppliedOnlyWhenItChanges)
 TEST_F(SpriteWindowTest, ClicksAndKeysGoToTheSpriteOnTopUnderTheCursor)
 {
     TestScene* first = new TestScene("first");
-    AddSprite(first, 1, "a", 100, 100, 40, 30);
+    TestSprite* a = AddSprite(first, 1, "a", 100, 100, 40, 30);
     TestScene* second = new TestScene("second");
     AddSprite(second, 1, "b", 120, 110, 40, 30);
     engine.AddScene(first);
@@ -394,10 +394,10 @@ TEST_F(SpriteWindowTest, ClicksAndKeysGoToTheSpriteOnTopUnderTheCursor)
         {"a right click where both lie goes to the one on top", WM_RBUTTONDOWN, 25, 15, {"card second"}},
         {"a right click beside both sprites does nothing", WM_RBUTTONDOWN, 55, 5, {}},
         {"a close request acts as a right click at its point", WM_CLOSE, 0, 0, {"card first"}},
-        {"a mouse move reaches the sprite on top", WM_MOUSEMOVE, 25, 15, {"mouse b 512 25,15"}},
-        {"a left click reaches the lower sprite", WM_LBUTTONDOWN, 2, 3, {"mouse a 513 2,3"}},
-        {"a double click reaches the sprite under it", WM_LBUTTONDBLCLK, 50, 35, {"mouse b 515 50,35"}},
-        {"a key uses the words of its lParam as the point", WM_KEYDOWN, 30, 20, {"mouse b 256 30,20"}},
+        {"a mouse move reaches the sprite on top", WM_MOUSEMOVE, 25, 15, {"mouse b move"}},
+        {"a left click reaches the lower sprite", WM_LBUTTONDOWN, 2, 3, {"mouse a left-down"}},
+        {"a double click reaches the sprite under it", WM_LBUTTONDBLCLK, 50, 35, {"mouse b double"}},
+        {"a key uses the words of its lParam as the point", WM_KEYDOWN, 30, 20, {"mouse b key"}},
         {"a click beside every sprite reaches none", WM_LBUTTONUP, 55, 2, {}},
     };
     for (const auto& c : cases) {
@@ -410,12 +410,24 @@ TEST_F(SpriteWindowTest, ClicksAndKeysGoToTheSpriteOnTopUnderTheCursor)
     EXPECT_EQ(SendMessageA(hwnd, WM_CLOSE, 0, 0), 0);
     EXPECT_TRUE(IsWindow(hwnd));
 
+    // A click the sprite takes as a right click comes back as one, at its
+    // point, once the click's own message has ended.
+    a->m_answer = kMouseAsRightClick;
+    Log().clear();
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 3));
+    EXPECT_EQ(Log(), std::vector<std::string>{"mouse a left-down"});
+    MSG msg;
+    while (PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"mouse a left-down", "card first"}));
+    a->m_answer = kMouseTaken;
+
     // While the first scene has a mouse captor, everything goes to it.
     first->SetMouseCaptor(first->GetSprite(0));
     Log().clear();
     SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(25, 15));
     SendMessageA(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM(200, 200));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"mouse a 512 25,15", "mouse a 513 200,200"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"mouse a move", "mouse a left-down"}));
 }
 
 // On a busy machine a frame may regroup the sprites between a click and the
@@ -435,9 +447,7 @@ TEST_F(SpriteWindowTest, AClickReadByAWindowThatNoLongerShowsTheSpriteReachesIt)
     for (UINT message : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
         Log().clear();
         SendMessageA(holdingA->Handle(), message, 0, MAKELPARAM(onB.x, onB.y));
-        std::string expected = message == WM_RBUTTONDOWN ? "card sled"
-                                                         : "mouse b 513 " + std::to_string(onB.x) + "," +
-                                                               std::to_string(onB.y);
+        std::string expected = message == WM_RBUTTONDOWN ? "card sled" : "mouse b left-down";
         EXPECT_EQ(Log(), std::vector<std::string>{expected}) << message;
     }
 }

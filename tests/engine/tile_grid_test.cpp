@@ -24,10 +24,10 @@ enum { kInk = 30 };
 class DrawnSprite : public TestSprite {
 public:
     DrawnSprite(CStageScene* scene, int id, const char* name) : TestSprite(scene, id, name) {}
-    void Draw(HDC dc, const RECT* clip) override
+    void Draw(CStageCanvas* canvas, const StageRect* clip) override
     {
         Log().push_back("draw " + m_name);
-        TestSprite::Draw(dc, clip);
+        TestSprite::Draw(canvas, clip);
     }
 };
 
@@ -105,7 +105,7 @@ TEST_F(TileGridTest, WindowsNeverMoveAndAFrameDrawsOnlyWhatChanged)
     EXPECT_EQ(first[0].bottom - first[0].top, kTileHeight);
     EXPECT_EQ(first[0].left + first[0].right, 1024) << "centred on the screen";
     EXPECT_EQ(first[0].top + first[0].bottom, 768);
-    EXPECT_EQ(still->m_hwnd, engine.WindowAt(0)->Handle());
+    EXPECT_EQ(WindowShowing(engine, still), engine.WindowAt(0)->Handle());
     // Clicks pass through the key to what lies beneath, and reach a sprite.
     EXPECT_EQ(HitTest(engine.WindowAt(0), 405, 305), HTCLIENT);
     EXPECT_EQ(HitTest(engine.WindowAt(0), 425, 305), HTTRANSPARENT);

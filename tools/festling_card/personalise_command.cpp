@@ -7,7 +7,7 @@
 #include "card_report.h"
 #include "command_options.h"
 #include "message_text.h"
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "personalise/message_resource.h"
 
 const char kPersonaliseHelp[] =

@@ -1,6 +1,6 @@
 // festling-card web -o OUT.html (--message TEXT | --message-file PATH)
 // festling-card web --list LIST.csv (--template TEXT | --template-file PATH) -o FOLDER
-#include "base/resource_ids.h"
+#include "core/resource_ids.h"
 #include "card_batch.h"
 #include "card_commands.h"
 #include "card_console.h"

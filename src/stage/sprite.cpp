@@ -1,27 +1,35 @@
-#include "engine/sprite.h"
+#include "stage/sprite.h"
 
 #include <new>
 
-#include "graphics/blit.h"
-#include "graphics/frame_bitmaps.h"
-#include "graphics/keyed_strip.h"
+#include "stage/scene.h"
 
-CSprite::CSprite(CStageScene* scene, HINSTANCE module, int id)
-    : m_hwnd(nullptr), m_phase(0), m_firstFrame(0), m_frame(0), m_ticks(0), m_srcRect(), m_dstRect(),
-      m_rect(), m_oldRect(), m_images(module, 4), m_image(nullptr), m_shown(1), m_columns(0),
-      m_scene(scene), m_id(id), m_pendingStrip(0), m_pendingKind(0), m_pendingFrameWidth(0)
+namespace {
+
+// Strips a sprite's cache holds at most.
+enum { kStripsHeld = 4 };
+
+} // namespace
+
+CSprite::CSprite(CStageScene* scene, int id)
+    : m_phase(0), m_firstFrame(0), m_frame(0), m_ticks(0), m_srcRect(), m_dstRect(), m_rect(), m_oldRect(),
+      m_image(nullptr), m_shown(1), m_columns(0), m_scene(scene), m_id(id),
+      m_images(scene != nullptr ? scene->Platform()->NewStripCache(kStripsHeld) : nullptr), m_pendingStrip(0),
+      m_pendingKind(0), m_pendingFrameWidth(0)
 {
 }
 
 CSprite::~CSprite()
 {
-    // m_images deletes the strips it holds.
+    // The cache deletes the strips it holds.
+    delete m_images;
 }
 
-HBITMAP CSprite::LoadStrip(int imageId, int reserved, int kind)
+StripHandle CSprite::LoadStrip(int imageId, int, int kind)
 {
-    int index = 0;
-    if (!m_shown && m_images.Find(imageId, &index) == nullptr) {
+    if (m_images == nullptr)
+        return nullptr;
+    if (!m_shown && m_images->Held(imageId) == nullptr) {
         // A hidden sprite shows nothing yet: its strip is decoded when it
         // shows, or earlier when the engine has a frame to spare.
         m_pendingStrip = imageId;
@@ -30,15 +38,15 @@ HBITMAP CSprite::LoadStrip(int imageId, int reserved, int kind)
         return m_image;
     }
     m_pendingStrip = 0;
-    UseStrip(m_images.Get(imageId, reserved, kind), m_rect.right - m_rect.left);
+    UseStrip(m_images->Strip(imageId, kind), m_rect.right - m_rect.left);
     return m_image;
 }
 
-void CSprite::UseStrip(HBITMAP strip, int frameWidth)
+void CSprite::UseStrip(StripHandle strip, int frameWidth)
 {
     m_image = strip;
     if (m_image != nullptr) {
-        int columns = frameWidth > 0 ? GetBitmapWidth(m_image) / frameWidth : 0;
+        int columns = frameWidth > 0 ? m_images->StripSize(m_image).cx / frameWidth : 0;
         // A strip narrower than a frame, or no frame width, still holds one column.
         m_columns = columns > 0 ? columns : 1;
     }
@@ -50,42 +58,37 @@ int CSprite::DecodePendingStrip()
         return 0;
     int imageId = m_pendingStrip;
     m_pendingStrip = 0;
-    UseStrip(m_images.Get(imageId, 0, m_pendingKind), m_pendingFrameWidth);
+    UseStrip(m_images->Strip(imageId, m_pendingKind), m_pendingFrameWidth);
     return 1;
 }
 
-void CSprite::SetDrawRects(const RECT* src, const RECT* dst)
+void CSprite::SetDrawRects(const StageRect* src, const StageRect* dst)
 {
     m_srcRect = *src;
     m_dstRect = *dst;
 }
 
-void CSprite::SetWindow(HWND hwnd)
-{
-    m_hwnd = hwnd;
-}
-
 void CSprite::Place(int x, int y, int width, int height)
 {
-    SetRect(&m_rect, x, y, x + width, y + height);
+    m_rect = MakeStageRect(x, y, x + width, y + height);
 }
 
 void CSprite::MoveTo(int x, int y)
 {
-    SetRect(&m_rect, x, y, x + (m_rect.right - m_rect.left), y + (m_rect.bottom - m_rect.top));
+    m_rect = MakeStageRect(x, y, x + (m_rect.right - m_rect.left), y + (m_rect.bottom - m_rect.top));
 }
 
-void CSprite::SetBounds(const RECT* bounds)
+void CSprite::SetBounds(const StageRect* bounds)
 {
     m_rect = *bounds;
 }
 
-void CSprite::GetBounds(RECT* bounds)
+void CSprite::GetBounds(StageRect* bounds)
 {
     *bounds = m_rect;
 }
 
-void CSprite::GetOldBounds(RECT* bounds)
+void CSprite::GetOldBounds(StageRect* bounds)
 {
     *bounds = m_oldRect;
 }
@@ -113,8 +116,9 @@ int CSprite::IsShown()
     return m_shown;
 }
 
-void CSprite::OnMouse(HWND, UINT, WPARAM, LPARAM)
+MouseAnswer CSprite::OnMouse(SpriteMouse)
 {
+    return kMouseTaken;
 }
 
 void CSprite::SetShown(int on)
@@ -137,7 +141,7 @@ int CSprite::FrameSource(int* srcX, int* srcY)
     int column = frame % m_columns;
     int row = frame / m_columns;
     // A frame number past the strip's last row has nothing to draw.
-    if (row * height >= GetBitmapHeight(m_image))
+    if (row * height >= m_images->StripSize(m_image).cy)
         return 0;
     *srcX = column * width + m_srcRect.left;
     *srcY = row * height + m_srcRect.top;
@@ -146,25 +150,21 @@ int CSprite::FrameSource(int* srcX, int* srcY)
 
 // A sprite that is not shown draws nothing: without a strip or a frame there
 // is nothing to take pixels from.
-void CSprite::DrawKeyed(HDC dc, const RECT* clip, int keyCorner)
+void CSprite::DrawKeyed(CStageCanvas* canvas, const StageRect*, int keyCorner)
 {
     int srcX, srcY;
     if (!IsShown() || !FrameSource(&srcX, &srcY))
         return;
-    // A strip from the cache was prepared for its top-left key as it entered.
-    const CKeyedStrip* keyed = keyCorner == 1 ? nullptr : m_images.KeyedOf(m_image);
-    if (keyed != nullptr)
-        keyed->Draw(dc, &m_dstRect, srcX, srcY);
-    else
-        BlitKeyed(dc, &m_dstRect, m_image, srcX, srcY, keyCorner == 1 ? 1 : 0);
+    canvas->DrawStrip(*m_images, m_image, m_dstRect, srcX, srcY,
+                      keyCorner == 1 ? kStripKeyBottomRight : kStripKeyTopLeft);
 }
 
-void CSprite::Draw(HDC dc, const RECT* clip)
+void CSprite::Draw(CStageCanvas* canvas, const StageRect* clip)
 {
-    CSprite::DrawKeyed(dc, clip, 0);
+    CSprite::DrawKeyed(canvas, clip, 0);
 }
 
-bool CSprite::DrawWriting(HDC, int, POINT)
+bool CSprite::DrawWriting(CStageCanvas*, int, StagePoint)
 {
     return false;
 }
@@ -174,17 +174,16 @@ bool CSprite::ShowsWriting()
     return false;
 }
 
-void CSprite::DrawOpaque(HDC dc, const RECT* clip)
+void CSprite::DrawOpaque(CStageCanvas* canvas, const StageRect*)
 {
     int srcX, srcY;
     if (!IsShown() || !FrameSource(&srcX, &srcY))
         return;
-    BlitBitmapPart(dc, m_image, m_dstRect.left, m_dstRect.top, m_dstRect.right - m_dstRect.left,
-                   m_dstRect.bottom - m_dstRect.top, srcX, srcY);
+    canvas->DrawStrip(*m_images, m_image, m_dstRect, srcX, srcY, kStripOpaque);
 }
 
-CAnimSprite::CAnimSprite(CStageScene* scene, HINSTANCE module, int id)
-    : CSprite(scene, module, id), m_records(nullptr), m_recordCount(0)
+CAnimSprite::CAnimSprite(CStageScene* scene, int id)
+    : CSprite(scene, id), m_records(nullptr), m_recordCount(0)
 {
 }
 

@@ -1,16 +1,32 @@
 // Sprites: the animated pictures of a scene. CSprite is the abstract base
 // of every actor; CAnimSprite adds a table of animation records.
 #pragma once
-#include <windows.h>
 #include <stdint.h>
 
-#include "graphics/image_cache.h"
+#include "stage/stage_canvas.h"
+#include "stage/stage_geometry.h"
+#include "stage/strip_cache.h"
 
 class CStageScene;
 
 enum {
     kPhaseDone = 1000, // the actor has finished
     kNoFrame = -2,     // the actor has nothing to draw
+};
+
+// What the mouse did over a sprite, as the platform tells it.
+enum SpriteMouse {
+    kMouseMove,
+    kMouseLeftDown,
+    kMouseLeftUp,
+    kMouseLeftDouble,
+    kMouseKey,
+};
+
+// What a sprite asks of the mouse message it was given.
+enum MouseAnswer {
+    kMouseTaken,       // nothing more
+    kMouseAsRightClick // take the click as a right click: the card opens
 };
 
 // One placement of an actor relative to its stage origin, with the FIG image to show.
@@ -25,21 +41,21 @@ struct AnimRecord {
 // Subclasses override these operations in the order they are declared here.
 class CSprite {
 public:
-    CSprite(CStageScene* scene, HINSTANCE module, int id);
+    // The scene's platform makes the sprite's strip cache.
+    CSprite(CStageScene* scene, int id);
 
     // Makes strip imageId of the sprite's cache current; needs a frame size
     // (Place) first. A hidden sprite decodes a strip its cache does not hold
     // only when it shows (or DecodePendingStrip runs); until then the call
     // returns the strip that was current.
-    virtual HBITMAP LoadStrip(int imageId, int reserved, int kind);
+    virtual StripHandle LoadStrip(int imageId, int reserved, int kind);
     virtual ~CSprite();
-    virtual void SetDrawRects(const RECT* src, const RECT* dst);
-    virtual void SetWindow(HWND hwnd);
+    virtual void SetDrawRects(const StageRect* src, const StageRect* dst);
     virtual void Place(int x, int y, int width, int height);
     virtual void MoveTo(int x, int y);
-    virtual void SetBounds(const RECT* bounds);
-    virtual void GetBounds(RECT* bounds);
-    virtual void GetOldBounds(RECT* bounds);
+    virtual void SetBounds(const StageRect* bounds);
+    virtual void GetBounds(StageRect* bounds);
+    virtual void GetOldBounds(StageRect* bounds);
     virtual void SaveBounds();
     // One tick of the actor. Returns a movement: low 16 bits dx, high 16 bits dy (signed).
     virtual int Step() = 0;
@@ -48,20 +64,20 @@ public:
     virtual void Hide();
     // Draws transparently keyed on the strip's bottom-right pixel when keyCorner is 1,
     // its top-left pixel otherwise.
-    virtual void DrawKeyed(HDC dc, const RECT* clip, int keyCorner);
-    virtual void Draw(HDC dc, const RECT* clip);
+    virtual void DrawKeyed(CStageCanvas* canvas, const StageRect* clip, int keyCorner);
+    virtual void Draw(CStageCanvas* canvas, const StageRect* clip);
     // Writing over the picture (text), drawn at the device's resolution:
     // scale device pixels to the stage pixel, the group canvas's (0,0) at
-    // origin in dc. True when it wrote anything; nothing by default.
-    virtual bool DrawWriting(HDC dc, int scale, POINT origin);
+    // origin in the canvas. True when it wrote anything; nothing by default.
+    virtual bool DrawWriting(CStageCanvas* canvas, int scale, StagePoint origin);
     // Whether DrawWriting would write anything now.
     virtual bool ShowsWriting();
     virtual int IsShown();
-    virtual void OnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    virtual MouseAnswer OnMouse(SpriteMouse mouse);
     virtual void SetShown(int on);
 
     // Copies the current frame without transparency.
-    void DrawOpaque(HDC dc, const RECT* clip);
+    void DrawOpaque(CStageCanvas* canvas, const StageRect* clip);
 
     // Decodes the strip a hidden sprite's LoadStrip left for later and makes
     // it current. Returns 1 when there was one.
@@ -71,25 +87,29 @@ public:
     // is nothing to draw from: no strip, no frame, or a frame outside the strip.
     int FrameSource(int* srcX, int* srcY);
 
-    HWND m_hwnd;         // the sprite window showing the sprite this frame
+    // The strip cache; null when it could not be made (nothing then shows).
+    CStripCache* Images() const { return m_images; }
+    // How many strips entered the cache: with m_image, what the sprite shows.
+    int32_t ImagesEntered() const { return m_images != nullptr ? m_images->Entered() : 0; }
+
     int32_t m_phase;
     int32_t m_firstFrame;
     int32_t m_frame;
     int32_t m_ticks;
-    RECT m_srcRect;      // part of the frame to draw, frame coordinates
-    RECT m_dstRect;      // where the frame lands, client coordinates of m_hwnd
-    RECT m_rect;         // screen rectangle: position and frame size
-    RECT m_oldRect;      // m_rect of the previous frame
-    CImageCache m_images;
-    HBITMAP m_image;     // current strip, owned by m_images
+    StageRect m_srcRect; // part of the frame to draw, frame coordinates
+    StageRect m_dstRect; // where the frame lands, in the canvas it is drawn on
+    StageRect m_rect;    // stage rectangle: position and frame size
+    StageRect m_oldRect; // m_rect of the previous frame
+    StripHandle m_image; // current strip, owned by m_images
     int32_t m_shown;
     int32_t m_columns;
     CStageScene* m_scene;
     int32_t m_id;
 
 private:
-    void UseStrip(HBITMAP strip, int frameWidth);
+    void UseStrip(StripHandle strip, int frameWidth);
 
+    CStripCache* m_images; // owned
     int32_t m_pendingStrip; // image id LoadStrip left for later, 0 when none
     int32_t m_pendingKind;
     int32_t m_pendingFrameWidth;
@@ -97,7 +117,7 @@ private:
 
 class CAnimSprite : public CSprite {
 public:
-    CAnimSprite(CStageScene* scene, HINSTANCE module, int id);
+    CAnimSprite(CStageScene* scene, int id);
     ~CAnimSprite() override;
 
     // Replaces the record table by count records of undefined contents.

@@ -1,14 +1,11 @@
-#include "engine/scene.h"
+#include "stage/scene.h"
 
 #include <string.h>
 
 #include <new>
 
-#include "base/gdi_scope.h"
-#include "base/pointer_list.h"
-#include "engine/show_monitor.h"
-#include "engine/sprite.h"
-#include "engine/stage_place.h"
+#include "core/pointer_list.h"
+#include "stage/sprite.h"
 
 namespace {
 
@@ -23,6 +20,9 @@ char* CopyText(const char* text, size_t length)
     }
     return copy;
 }
+
+// The stage a scene plays on until it is told the screen: the stage itself.
+enum { kNoScreenWidth = 640, kNoScreenHeight = 480 };
 
 } // namespace
 
@@ -41,20 +41,21 @@ char* FolderNameFromPath(const char* sourcePath)
     return CopyText(kUnknownFolder, sizeof kUnknownFolder - 1);
 }
 
-CScene::CScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag)
-    : m_module(module), m_tag(tag), m_screenWidth(0), m_screenHeight(0), m_owner(owner), m_sprites(nullptr),
-      m_count(0), m_cardShown(0), m_host(host), m_mouseCaptor(nullptr)
+CScene::CScene(CStagePlatform* platform, CSceneHost* host, int tag)
+    : m_platform(platform), m_tag(tag), m_screenWidth(kNoScreenWidth), m_screenHeight(kNoScreenHeight),
+      m_sprites(nullptr), m_count(0), m_cardShown(0), m_host(host), m_mouseCaptor(nullptr)
 {
-    // Without a host the scene plays as it would on the monitor at the pointer.
-    SIZE screen = host != nullptr ? host->StageScreen() : CurrentStagePlace().m_screen;
-    m_screenWidth = screen.cx;
-    m_screenHeight = screen.cy;
+    if (host != nullptr) {
+        StageSize screen = host->StageScreen();
+        m_screenWidth = screen.cx;
+        m_screenHeight = screen.cy;
+    }
 }
 
-bool CScene::PointerOnStage(POINT* stage) const
+bool CScene::PointerOnStage(StagePoint* stage) const
 {
-    POINT screen;
-    if (!GetCursorPos(&screen))
+    StagePoint screen;
+    if (!m_platform->PointerOnScreen(&screen))
         return false;
     // Without a host (tests) the stage is the screen.
     *stage = m_host != nullptr ? m_host->StagePointOf(screen) : screen;
@@ -106,18 +107,16 @@ int CScene::OpenCard()
     return 0;
 }
 
-CStageScene::CStageScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag, const char* name,
+CStageScene::CStageScene(CStagePlatform* platform, CSceneHost* host, int tag, const char* name,
                          const char* sourcePath)
-    : CScene(module, owner, host, tag), m_folder(nullptr)
+    : CScene(platform, host, tag), m_folder(nullptr)
 {
-    m_message[0] = '\0';
     m_name[0] = '\0';
     if (name != nullptr) {
         strncpy(m_name, name, kStageNameSize - 1);
         m_name[kStageNameSize - 1] = '\0';
     }
     m_folder = FolderNameFromPath(sourcePath);
-    LoadMessage();
 }
 
 CStageScene::~CStageScene()
@@ -128,21 +127,6 @@ CStageScene::~CStageScene()
 const char* CStageScene::Folder() const
 {
     return m_folder != nullptr ? m_folder : kUnknownFolder;
-}
-
-void CStageScene::LoadMessage()
-{
-    m_message[0] = '\0';
-    HINSTANCE module = Module();
-    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(kMessageResourceName), kMessageResourceType);
-    if (info == nullptr)
-        return;
-    HGLOBAL resource = LoadResource(module, info);
-    if (resource == nullptr)
-        return;
-    const char* data = static_cast<const char*>(LockResource(resource));
-    CopyMessageText(m_message, data, SizeofResource(module, info));
-    FreeResource(resource);
 }
 
 int CStageScene::Tick()
@@ -164,9 +148,9 @@ int CStageScene::Tick()
 
 void CStageScene::MoveSprite(CSprite* sprite, int delta)
 {
-    RECT bounds;
+    StageRect bounds;
     sprite->GetBounds(&bounds);
-    OffsetRect(&bounds, static_cast<int16_t>(delta & 0xFFFF), static_cast<int16_t>((delta >> 16) & 0xFFFF));
+    OffsetStageRect(&bounds, static_cast<int16_t>(delta & 0xFFFF), static_cast<int16_t>((delta >> 16) & 0xFFFF));
     sprite->SetBounds(&bounds);
 }
 

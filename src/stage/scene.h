@@ -2,10 +2,10 @@
 // CScene holds the sprite list, the usable screen size and the host it reports
 // to; CStageScene adds the greeting text, the names and the tick rule.
 #pragma once
-#include <windows.h>
 #include <stdint.h>
 
-#include "engine/message_text.h"
+#include "stage/stage_geometry.h"
+#include "stage/stage_platform.h"
 
 class CSprite;
 
@@ -20,9 +20,9 @@ public:
     // message in hand has ended. 1 when asked, 0 when no card can open.
     virtual int OpenCard(CStageScene* scene) = 0;
     // The usable screen the scene lays itself out on, in stage pixels.
-    virtual SIZE StageScreen() const = 0;
+    virtual StageSize StageScreen() const = 0;
     // The stage pixel that holds a point of the screen.
-    virtual POINT StagePointOf(POINT screen) const = 0;
+    virtual StagePoint StagePointOf(StagePoint screen) const = 0;
 
 protected:
     ~CSceneHost() = default;
@@ -35,7 +35,9 @@ enum {
 // Subclasses override these operations in the order they are declared here.
 class CScene {
 public:
-    CScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag);
+    // Without a host the scene plays on a usable screen of 640 x 480 until
+    // told another (SetUsableScreen).
+    CScene(CStagePlatform* platform, CSceneHost* host, int tag);
     virtual ~CScene();
     // Appends a sprite; the scene then owns it. Returns 0 when the list cannot
     // grow, and the caller keeps the sprite.
@@ -54,17 +56,17 @@ public:
     void SetMouseCaptor(CSprite* sprite) { m_mouseCaptor = sprite; }
     CSprite* MouseCaptor() const { return m_mouseCaptor; }
 
-    HINSTANCE Module() const { return m_module; }
-    // The main window; owner of the greeting card.
-    HWND Owner() const { return m_owner; }
+    // The platform the scene plays on; never null.
+    CStagePlatform* Platform() const { return m_platform; }
     // The usable screen in stage pixels: the work area of the show's
     // monitor, at the show's scale.
     int ScreenWidth() const { return m_screenWidth; }
     int ScreenHeight() const { return m_screenHeight; }
     // Where the mouse pointer is, in stage pixels; false when it is not known.
-    bool PointerOnStage(POINT* stage) const;
+    bool PointerOnStage(StagePoint* stage) const;
     // Plays on a screen of this usable size instead (tests).
     void SetUsableScreen(int width, int height);
+    int Tag() const { return m_tag; }
     // Whether the scene has asked for its card.
     int CardShown() const { return m_cardShown; }
 
@@ -72,11 +74,10 @@ protected:
     void MarkCardShown() { m_cardShown = 1; }
 
 private:
-    HINSTANCE m_module;
+    CStagePlatform* m_platform;
     int32_t m_tag;
     int32_t m_screenWidth;
     int32_t m_screenHeight;
-    HWND m_owner;
     CSprite** m_sprites;    // stepping order and drawing order (first = bottom)
     int32_t m_count;
     int32_t m_cardShown;
@@ -88,22 +89,19 @@ class CStageScene : public CScene {
 public:
     // sourcePath: the path of the subclass's own source file, whose last
     // folder names the scene's folder ("downhill").
-    CStageScene(HINSTANCE module, HWND owner, CSceneHost* host, int tag, const char* name,
-                const char* sourcePath);
+    CStageScene(CStagePlatform* platform, CSceneHost* host, int tag, const char* name, const char* sourcePath);
     ~CStageScene() override;
     int Tick() override;
     int OpenCard() override;
     virtual void MoveSprite(CSprite* sprite, int delta);
 
-    void LoadMessage();
     // The folder name, "UNKNOWN" when none could be kept.
     const char* Folder() const;
-    // The greeting text and the scene's name.
-    const char* Message() const { return m_message; }
+    // The greeting text (the platform's) and the scene's name.
+    const char* Message() const { return Platform()->Message(); }
     const char* Name() const { return m_name; }
 
 private:
-    char m_message[kMessageTextSize];
     char m_name[kStageNameSize];
     char* m_folder; // owned
 };

@@ -1,0 +1,164 @@
+#include "stage/frame_composer.h"
+
+#include <new>
+
+#include "stage/scene.h"
+#include "stage/sprite.h"
+#include "stage/surface_canvas.h"
+
+CFrameComposer::CFrameComposer()
+    : m_looks(nullptr), m_lookCount(0), m_lookCapacity(0), m_parts(), m_deviceParts(), m_partCount(0),
+      m_redrawAll(true), m_scale(1)
+{
+}
+
+CFrameComposer::~CFrameComposer()
+{
+    delete[] m_looks;
+}
+
+bool CFrameComposer::Resize(int width, int height, int scale)
+{
+    m_redrawAll = true;
+    m_scale = scale > 0 ? scale : 1;
+    if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * m_scale > 0x7FFF ||
+        static_cast<int64_t>(height) * m_scale > 0x7FFF)
+        return false;
+    return m_stage.Resize(width, height) && m_frame.Resize(width * m_scale, height * m_scale);
+}
+
+CFrameComposer::Look CFrameComposer::LookOf(CSprite* sprite)
+{
+    // A sprite with nothing to draw takes no place.
+    Look look = {};
+    int x = 0, y = 0;
+    if (!sprite->IsShown() || !sprite->FrameSource(&x, &y))
+        return look;
+    look.shown = 1;
+    sprite->GetBounds(&look.rect);
+    look.image = sprite->m_image;
+    look.entered = sprite->ImagesEntered();
+    look.sourceX = x;
+    look.sourceY = y;
+    look.writing = sprite->ShowsWriting() ? 1 : 0;
+    return look;
+}
+
+bool CFrameComposer::SameLook(const Look& a, const Look& b)
+{
+    return a.shown == b.shown && a.rect.left == b.rect.left && a.rect.top == b.rect.top &&
+           a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom && a.image == b.image &&
+           a.entered == b.entered && a.sourceX == b.sourceX && a.sourceY == b.sourceY && a.writing == b.writing;
+}
+
+void CFrameComposer::AddPart(const StageRect& part)
+{
+    const StageRect screen = {0, 0, m_stage.Width(), m_stage.Height()};
+    StageRect onScreen;
+    if (!IntersectStageRect(&onScreen, part, screen))
+        return;
+    for (int i = 0; i < m_partCount; ++i) {
+        StageRect common;
+        if (IntersectStageRect(&common, m_parts[i], onScreen)) {
+            // Overlapping parts would be drawn twice: they become one.
+            StageRect& p = m_parts[i];
+            p = MakeStageRect(p.left < onScreen.left ? p.left : onScreen.left,
+                              p.top < onScreen.top ? p.top : onScreen.top,
+                              p.right > onScreen.right ? p.right : onScreen.right,
+                              p.bottom > onScreen.bottom ? p.bottom : onScreen.bottom);
+            return;
+        }
+    }
+    if (m_partCount < kMostParts) {
+        m_parts[m_partCount++] = onScreen;
+        return;
+    }
+    StageRect& last = m_parts[kMostParts - 1];
+    last = MakeStageRect(last.left < onScreen.left ? last.left : onScreen.left,
+                         last.top < onScreen.top ? last.top : onScreen.top,
+                         last.right > onScreen.right ? last.right : onScreen.right,
+                         last.bottom > onScreen.bottom ? last.bottom : onScreen.bottom);
+}
+
+bool CFrameComposer::NoteChanges(CScene* scene)
+{
+    const int count = scene->GetSpriteCount();
+    if (count > m_lookCapacity) {
+        Look* grown = new (std::nothrow) Look[count];
+        if (grown == nullptr)
+            return false;
+        for (int i = 0; i < m_lookCount; ++i)
+            grown[i] = m_looks[i];
+        delete[] m_looks;
+        m_looks = grown;
+        m_lookCapacity = count;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Look now = LookOf(scene->GetSprite(i));
+        const Look before = i < m_lookCount ? m_looks[i] : Look();
+        if (i < m_lookCount && SameLook(now, before))
+            continue;
+        if (before.shown)
+            AddPart(before.rect);
+        if (now.shown)
+            AddPart(now.rect);
+        m_looks[i] = now;
+    }
+    // Sprites gone from the scene leave their last places.
+    for (int i = count; i < m_lookCount; ++i)
+        if (m_looks[i].shown)
+            AddPart(m_looks[i].rect);
+    m_lookCount = count;
+    return true;
+}
+
+void CFrameComposer::DrawPart(CScene* scene, const StageRect& part)
+{
+    m_stage.Fill(part.left, part.top, part.right, part.bottom, kClearPixel);
+    CSurfaceCanvas stageCanvas(&m_stage, part);
+    const int count = scene->GetSpriteCount();
+    for (int i = 0; i < count && i < m_lookCount; ++i) {
+        StageRect common;
+        if (!m_looks[i].shown || !IntersectStageRect(&common, m_looks[i].rect, part))
+            continue;
+        CSprite* sprite = scene->GetSprite(i);
+        const StageRect& r = m_looks[i].rect;
+        const StageRect src = {0, 0, StageRectWidth(r), StageRectHeight(r)};
+        sprite->SetDrawRects(&src, &r);
+        sprite->Draw(&stageCanvas, &part);
+    }
+    m_stage.EnlargePartInto(m_frame, part.left, part.top, part.right, part.bottom, m_scale);
+    // The writing goes over the enlarged picture at the device's resolution,
+    // each within its own sprite.
+    const int k = m_scale;
+    const StagePoint origin = {0, 0};
+    for (int i = 0; i < count && i < m_lookCount; ++i) {
+        StageRect common;
+        if (!m_looks[i].writing || !IntersectStageRect(&common, m_looks[i].rect, part))
+            continue;
+        const StageRect clip = {common.left * k, common.top * k, common.right * k, common.bottom * k};
+        CSurfaceCanvas deviceCanvas(&m_frame, clip);
+        scene->GetSprite(i)->DrawWriting(&deviceCanvas, k, origin);
+    }
+}
+
+int CFrameComposer::Compose(CScene* scene)
+{
+    m_partCount = 0;
+    if (m_frame.Pixels() == nullptr || scene == nullptr)
+        return 0;
+    if (!NoteChanges(scene))
+        m_redrawAll = true;
+    if (m_redrawAll) {
+        m_parts[0] = MakeStageRect(0, 0, m_stage.Width(), m_stage.Height());
+        m_partCount = 1;
+        m_redrawAll = false;
+    }
+    const int k = m_scale;
+    for (int i = 0; i < m_partCount; ++i) {
+        DrawPart(scene, m_parts[i]);
+        const StageRect& p = m_parts[i];
+        m_deviceParts[i] = MakeStageRect(p.left * k, p.top * k, p.right * k, p.bottom * k);
+    }
+    return m_partCount;
+}

@@ -1,0 +1,24 @@
+// A sprite's strips as plain pixel surfaces: the pictures of a picture set,
+// decoded once for every sprite, so the cache itself holds nothing.
+#pragma once
+
+#include "core/pixel_surface.h"
+#include "stage/picture_set.h"
+#include "stage/strip_cache.h"
+
+class CSurfaceStrips final : public CStripCache {
+public:
+    explicit CSurfaceStrips(const CPictureSet* pictures) : m_pictures(pictures), m_entered(0) {}
+
+    StripHandle Strip(int imageId, int kind) override;
+    StripHandle Held(int imageId) override { return Strip(imageId, kImageKindFig); }
+    StageSize StripSize(StripHandle strip) const override;
+    int32_t Entered() const override { return m_entered; }
+
+    static StripHandle AsStrip(const CPixelSurface* picture) { return reinterpret_cast<StripHandle>(picture); }
+    static const CPixelSurface* SurfaceOf(StripHandle strip) { return reinterpret_cast<const CPixelSurface*>(strip); }
+
+private:
+    const CPictureSet* m_pictures;
+    int32_t m_entered;
+};
