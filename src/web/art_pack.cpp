@@ -28,6 +28,14 @@ bool CArtPack::Load(const uint8_t* bytes, size_t size)
     return true;
 }
 
+int CArtPack::IdOf(const CPixelSurface* picture) const
+{
+    for (int i = 0; i < m_pictureCount; ++i)
+        if (&m_pictures[i] == picture)
+            return m_ids[i];
+    return 0;
+}
+
 const CPixelSurface* CArtPack::Picture(int id) const
 {
     for (int i = 0; i < m_pictureCount; ++i)

@@ -17,6 +17,8 @@ public:
     // before the damage stay.
     bool Load(const uint8_t* bytes, size_t size);
     const CPixelSurface* Picture(int id) const override;
+    // The id of a picture of the pack, 0 for any other.
+    int IdOf(const CPixelSurface* picture) const;
 
 private:
     enum { kMostPictures = 32 };

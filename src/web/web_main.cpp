@@ -81,6 +81,25 @@ int WebPointer(int action, int x, int y)
     return g_stage.Pointer(static_cast<WebPointerAction>(action), x, y) ? 1 : 0;
 }
 
+// What sprite index shows now (CWebStage::SpriteLook's ten values), for
+// the page's scenarios; null past the last sprite.
+const int32_t* WebSpriteLook(int index)
+{
+    static int32_t look[CWebStage::kLookValues];
+    return g_stage.SpriteLook(index, look) ? look : nullptr;
+}
+
+// The usable screen the scene lays itself out on, in stage pixels.
+int WebScreenWidth()
+{
+    return g_stage.Screen().cx;
+}
+
+int WebScreenHeight()
+{
+    return g_stage.Screen().cy;
+}
+
 // 1 once when the scene has asked for its card.
 int WebCardRequested()
 {

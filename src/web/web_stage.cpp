@@ -3,6 +3,7 @@
 #include "core/stage_scale.h"
 #include "downhill/scene.h"
 #include "stage/sprite.h"
+#include "stage/surface_strips.h"
 
 CWebStage::CWebStage() : m_scene(nullptr), m_screen(), m_cardAsked(false) {}
 
@@ -83,6 +84,28 @@ bool CWebStage::Pointer(WebPointerAction action, int x, int y)
     if (target->OnMouse(mouse) == kMouseAsRightClick && sprite != nullptr)
         m_scene->OpenCard();
     return sprite != nullptr;
+}
+
+bool CWebStage::SpriteLook(int index, int32_t* look)
+{
+    if (m_scene == nullptr || index < 0 || index >= m_scene->GetSpriteCount())
+        return false;
+    CSprite* sprite = m_scene->GetSprite(index);
+    int x = 0, y = 0;
+    const bool shown = sprite->IsShown() && sprite->FrameSource(&x, &y);
+    const int32_t values[kLookValues] = {sprite->m_id,
+                                         shown ? 1 : 0,
+                                         sprite->m_rect.left,
+                                         sprite->m_rect.top,
+                                         sprite->m_rect.right,
+                                         sprite->m_rect.bottom,
+                                         m_platform.Art().IdOf(CSurfaceStrips::SurfaceOf(sprite->m_image)),
+                                         x,
+                                         y,
+                                         shown && sprite->ShowsWriting() ? 1 : 0};
+    for (int i = 0; i < kLookValues; ++i)
+        look[i] = values[i];
+    return true;
 }
 
 bool CWebStage::TakeCardRequest()

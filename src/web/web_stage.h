@@ -40,10 +40,17 @@ public:
     // A pointer action at (x, y) of the frame's pixels. True when it fell
     // on an actor (the page then keeps the browser's own menu away).
     bool Pointer(WebPointerAction action, int x, int y);
+    // What sprite index shows now, as the page's scenarios read it: its id,
+    // whether it shows, its place (left, top, right, bottom in stage
+    // pixels), the picture of its strip, where its frame lies in it, and
+    // whether it writes over its picture. False past the last sprite.
+    enum { kLookValues = 10 };
+    bool SpriteLook(int index, int32_t* look);
     // True once when the scene has asked for its card since the last call.
     bool TakeCardRequest();
 
     int Scale() const { return m_composer.Scale(); }
+    StageSize Screen() const { return m_screen; }
     const CPixelSurface& Picture() const { return m_composer.Frame(); }
     const StageRect& ChangedPart(int index) const { return m_composer.ChangedPart(index); }
     const CStageScene* Scene() const;

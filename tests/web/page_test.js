@@ -6,36 +6,12 @@
 "use strict";
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
-const zlib = require("node:zlib");
 const { pathToFileURL } = require("node:url");
 const { WithBrowser, WatchedPage } = require("./browser");
+const { DecodeFirstImage } = require("./fig");
 
 const [pagePath, figPath] = process.argv.slice(2);
 const kLargestPage = 512 * 1024;
-
-// The FIG's first image as rows of [red, green, blue], decoded here with
-// Node's own zlib, apart from the program's decoder.
-function DecodeFirstImage(bytes) {
-    assert.equal(bytes.readUInt32LE(0), 0x31474946, "FIG magic");
-    const paletteSize = bytes.readUInt32LE(14);
-    const palette = zlib.inflateSync(bytes.subarray(18, 18 + paletteSize));
-    const record = 18 + paletteSize;
-    const width = bytes.readInt16LE(record), height = bytes.readInt16LE(record + 2);
-    const dataSize = bytes.readUInt32LE(record + 10);
-    const block = zlib.inflateSync(bytes.subarray(record + 24, record + 24 + dataSize));
-    const rowBytes = (width + 3) & ~3, rows = Math.abs(height);
-    const pixels = [];
-    for (let y = 0; y < rows; ++y) {
-        const source = height < 0 ? y : rows - 1 - y;
-        const row = [];
-        for (let x = 0; x < width; ++x) {
-            const i = block[source * rowBytes + x] * 4;
-            row.push([palette[i + 2], palette[i + 1], palette[i]]);
-        }
-        pixels.push(row);
-    }
-    return { width, height: rows, pixels };
-}
 
 async function CanvasState(page) {
     return page.evaluate(() => {
@@ -94,10 +70,17 @@ async function main() {
             assert.ok(Math.abs(state.box.y * 2 + state.box.height - c.height) <= 1, `${c.name}: centred down`);
             CheckFrame(state, art, c.name);
 
-            // A resize lays the stage out again on the new window.
+            // A resize lays the stage out again on the new window: the scene
+            // keeps its layout, centred there at the new window's scale.
+            const layouts = await page.evaluate(() => Number(document.body.dataset.layouts));
             await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
-            await page.waitForFunction(() => document.getElementById("stage").width === 800, { timeout: 30000 });
-            CheckFrame(await CanvasState(page), art, `${c.name}, resized to 800 x 600`);
+            await page.waitForFunction(n => Number(document.body.dataset.layouts) > n, { timeout: 30000 }, layouts);
+            const resized = await CanvasState(page);
+            assert.equal(resized.scale, 1, `${c.name}, resized: scale`);
+            assert.equal(resized.width, state.width / state.scale, `${c.name}, resized: the same usable screen`);
+            assert.ok(Math.abs(resized.box.x * 2 + resized.box.width - 800) <= 1, `${c.name}, resized: centred across`);
+            assert.ok(Math.abs(resized.box.y * 2 + resized.box.height - 600) <= 1, `${c.name}, resized: centred down`);
+            CheckFrame(resized, art, `${c.name}, resized to 800 x 600`);
             assert.deepEqual(page.problems, [], `${c.name}: console errors, warnings or network requests`);
             await page.close();
             console.log(`ok: ${c.name}`);

@@ -1,0 +1,219 @@
+// The ride in Debian's Chromium, headless, as the desktop scenarios play it:
+// the title card, the sled riding, each of the four events from a click on
+// its board, the message on the drift (the page's own, a personalised
+// link's beyond Windows-1252, and that of a page festling-card wrote), the
+// card from a right click and from a click once the message shows, and the
+// same by touch: a tap on a board, a long press on an actor. Every frame
+// checked is compared pixel for pixel with the art; no console errors.
+// Usage: node ride_test.js PAGE.html FIG-FOLDER FESTLING-CARD
+"use strict";
+const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { pathToFileURL } = require("node:url");
+const { WithBrowser, WatchedPage } = require("./browser");
+const { LoadArt, Snapshot, CheckSnapshot } = require("./frame_check");
+
+const [pagePath, figFolder, cardTool] = process.argv.slice(2);
+const art = LoadArt(figFolder);
+const kWait = { timeout: 60000 };
+
+const kIds = { title: 2, sled: 3, sign: 4, bigTree: 7, girl: 9, boy: 10, obstacle: 11 };
+const kSnowman = 309, kDrift = 350;
+// The signpost's boards in stage pixels of the 640 x 480 stage: a point
+// inside each.
+const kBoardX = 527;
+const kBoardY = [70, 101, 132, 163];
+
+async function Open(browser, url, viewport) {
+    const page = await WatchedPage(browser);
+    await page.setViewport(viewport);
+    await page.goto(url);
+    await page.waitForFunction(() => Number(document.body.dataset.frames) >= 1, kWait);
+    return page;
+}
+
+// Waits until the actor id shows (and, when given, shows picture).
+async function WaitShown(page, id, picture) {
+    await page.waitForFunction((id, picture) => window.FestlingLooks().looks.some(
+        l => l.id === id && l.shown && (picture === undefined || l.picture === picture)), kWait, id, picture);
+}
+
+// The frame now against the art; returns the message's ink.
+async function Check(page, name) {
+    const snapshot = await Snapshot(page);
+    const { differing, ink } = CheckSnapshot(snapshot, art, name);
+    assert.equal(differing, 0, `${name}: pixels that differ from the art`);
+    return { ink, snapshot };
+}
+
+// The client point of a stage point of the 640 x 480 stage, centred on the
+// usable screen as the scene lays it out.
+async function ClientPoint(page, stageX, stageY) {
+    return page.evaluate((stageX, stageY) => {
+        const canvas = document.getElementById("stage");
+        const box = canvas.getBoundingClientRect();
+        const { screen } = window.FestlingLooks();
+        const k = Number(document.body.dataset.scale);
+        const x = (Math.trunc((screen.width - 640) / 2) + stageX) * k + Math.floor(k / 2);
+        const y = (Math.trunc((screen.height - 480) / 2) + stageY) * k + Math.floor(k / 2);
+        return { x: box.x + x * box.width / canvas.width, y: box.y + y * box.height / canvas.height };
+    }, stageX, stageY);
+}
+
+// The middle of what actor id shows, as a client point.
+async function ActorPoint(page, id) {
+    return page.evaluate(id => {
+        const canvas = document.getElementById("stage");
+        const box = canvas.getBoundingClientRect();
+        const look = window.FestlingLooks().looks.find(l => l.id === id);
+        const k = Number(document.body.dataset.scale);
+        return { x: box.x + (look.left + look.right) / 2 * k * box.width / canvas.width,
+                 y: box.y + (look.top + look.bottom) / 2 * k * box.height / canvas.height };
+    }, id);
+}
+
+async function ClickBoard(page, board) {
+    const p = await ClientPoint(page, kBoardX, kBoardY[board - 1]);
+    await page.mouse.click(p.x, p.y);
+}
+
+async function WaitCard(page) {
+    await page.waitForFunction(() => document.body.dataset.card === "open", kWait);
+}
+
+// Once the card is asked for, the scene's actors are gone from the canvas.
+async function ExpectSceneGone(page, name) {
+    const snapshot = await Snapshot(page, { now: true });
+    assert.ok(snapshot.looks.every(l => !l.shown), `${name}: every actor hidden for the card`);
+    assert.equal(CheckSnapshot(snapshot, art, name).differing, 0, `${name}: the canvas is see-through`);
+}
+
+// The ride from the title card to the message on the drift, each step's
+// frame checked; returns the message's snapshot.
+async function Ride(page, name) {
+    await Check(page, `${name}: the title card`);
+    await WaitShown(page, kIds.sled);
+    await WaitShown(page, kIds.sign);
+    await Check(page, `${name}: the sled riding`);
+    const events = [
+        { board: 1, id: kIds.bigTree, what: "the bear's tree" },
+        { board: 2, id: kIds.boy, what: "the snowball fight" },
+        { board: 3, id: kIds.obstacle, picture: kSnowman, what: "the snowman" },
+        { board: 4, id: kIds.obstacle, picture: kDrift, what: "the drift" },
+    ];
+    for (const e of events) {
+        await ClickBoard(page, e.board);
+        await WaitShown(page, e.id, e.picture);
+        await Check(page, `${name}: board ${e.board}, ${e.what}`);
+    }
+    await page.waitForFunction(() => window.FestlingLooks().looks.some(l => l.writing), kWait);
+    const { ink, snapshot } = await Check(page, `${name}: the message on the drift`);
+    assert.ok(ink > 50, `${name}: the message is written on the drift (${ink} dark pixels)`);
+    return snapshot;
+}
+
+// The pixels of the message's box, for comparing two messages.
+function MessageBox(snapshot) {
+    const drift = snapshot.looks.find(l => l.writing);
+    const k = snapshot.scale, pixels = Buffer.from(snapshot.pixels, "base64");
+    const rows = [];
+    for (let y = (drift.top + 43) * k; y < (drift.top + 110) * k; ++y) {
+        const from = (y * snapshot.width + (drift.left + 64) * k) * 4;
+        rows.push(pixels.subarray(from, from + 155 * k * 4).toString("hex"));
+    }
+    return rows.join("");
+}
+
+async function main() {
+    const url = pathToFileURL(pagePath).href;
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "festling-ride-"));
+    try {
+        await WithBrowser(async browser => {
+            const scenarios = [
+                { name: "at scale 1", viewport: { width: 1024, height: 768, deviceScaleFactor: 1 } },
+                { name: "at scale 2", viewport: { width: 1024, height: 768, deviceScaleFactor: 2 } },
+            ];
+            let ownMessage = null;
+            for (const s of scenarios) {
+                const page = await Open(browser, url, s.viewport);
+                const message = await Ride(page, s.name);
+                if (s.viewport.deviceScaleFactor === 1)
+                    ownMessage = MessageBox(message);
+                // Once the message shows, a click on an actor opens the card.
+                const drift = await ActorPoint(page, kIds.obstacle);
+                await page.mouse.click(drift.x, drift.y);
+                await WaitCard(page);
+                await ExpectSceneGone(page, s.name);
+                assert.deepEqual(page.problems, [], `${s.name}: console errors, warnings or network requests`);
+                await page.close();
+                console.log(`ok: ${s.name}`);
+            }
+
+            // A right click on an actor opens the card at once.
+            {
+                const page = await Open(browser, url, { width: 1024, height: 768, deviceScaleFactor: 1 });
+                const title = await ActorPoint(page, kIds.title);
+                await page.mouse.click(title.x, title.y, { button: "right" });
+                await WaitCard(page);
+                await ExpectSceneGone(page, "right click");
+                assert.deepEqual(page.problems, [], "right click: console errors");
+                await page.close();
+                console.log("ok: a right click on an actor opens the card");
+            }
+
+            // A personalised link's message, beyond Windows-1252, and the
+            // message of a page festling-card wrote, opened from disk.
+            const message = "Frohe Weihnachten, Zoë! Счастливого Рождества 🎄 良いお年を";
+            const written = path.join(folder, "greeting.html");
+            const messageFile = path.join(folder, "message.txt");
+            fs.writeFileSync(messageFile, message);
+            execFileSync(cardTool, ["web", "-o", written, "--message-file", messageFile]);
+            const personalised = [
+                { name: "a personalised link", url: `${url}#m=${encodeURIComponent(message)}` },
+                { name: "a page festling-card wrote", url: pathToFileURL(written).href },
+            ];
+            const boxes = [];
+            for (const p of personalised) {
+                const page = await Open(browser, p.url, { width: 1024, height: 768, deviceScaleFactor: 1 });
+                assert.equal(await page.evaluate(() => document.body.dataset.message), message, `${p.name}: the message`);
+                await WaitShown(page, kIds.sign);
+                await ClickBoard(page, 4);
+                await page.waitForFunction(() => window.FestlingLooks().looks.some(l => l.writing), kWait);
+                const { ink, snapshot } = await Check(page, `${p.name}: its message on the drift`);
+                assert.ok(ink > 50, `${p.name}: the message is written (${ink} dark pixels)`);
+                boxes.push(MessageBox(snapshot));
+                assert.deepEqual(page.problems, [], `${p.name}: console errors`);
+                await page.close();
+                console.log(`ok: ${p.name}`);
+            }
+            assert.equal(boxes[0], boxes[1], "the link and the written page write the same message");
+            assert.notEqual(boxes[0], ownMessage, "another message writes other letters");
+
+            // By touch: a tap on a board starts its event; a long press on an
+            // actor opens the card.
+            {
+                const page = await Open(browser, url,
+                                        { width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true });
+                await WaitShown(page, kIds.sign);
+                const board = await ClientPoint(page, kBoardX, kBoardY[0]);
+                await page.touchscreen.tap(board.x, board.y);
+                await WaitShown(page, kIds.bigTree);
+                await Check(page, "a tap on board 1");
+                const sign = await ActorPoint(page, kIds.sign);
+                await page.touchscreen.touchStart(sign.x, sign.y);
+                await WaitCard(page);
+                await page.touchscreen.touchEnd();
+                assert.deepEqual(page.problems, [], "touch: console errors");
+                await page.close();
+                console.log("ok: a tap on a board and a long press on an actor");
+            }
+        });
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+main().catch(error => { console.error(error); process.exit(1); });
