@@ -133,3 +133,37 @@ TEST(PixelSurface, EnlargingFromAboveTheTargetClips)
     EXPECT_EQ(target.At(0, 0), kInk);
     EXPECT_EQ(target.At(3, 3), strip.At(2, 2));
 }
+
+TEST(PixelSurface, EnlargingAPartWritesJustThatPartOfTheWholeEnlargement)
+{
+    CPixelSurface source;
+    ASSERT_TRUE(source.Resize(7, 5));
+    for (int i = 0; i < 35; ++i)
+        source.Pixels()[i] = OpaquePixel(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), 9);
+    const uint32_t untouched = OpaquePixel(1, 2, 3);
+    struct {
+        int left, top, right, bottom, scale, targetWidth, targetHeight;
+    } cases[] = {
+        {2, 1, 5, 3, 1, 7, 5},
+        {2, 1, 5, 3, 3, 21, 15},
+        {-4, -2, 3, 9, 2, 14, 10},  // a part beyond the surface is clipped to it
+        {4, 3, 7, 5, 3, 16, 13},    // a target cutting the last blocks
+        {5, 2, 3, 4, 2, 14, 10},    // an empty part writes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " to " << c.right << "," << c.bottom << " x"
+                                        << c.scale);
+        CPixelSurface whole, part;
+        ASSERT_TRUE(whole.Resize(c.targetWidth, c.targetHeight));
+        ASSERT_TRUE(part.Resize(c.targetWidth, c.targetHeight));
+        part.Fill(0, 0, c.targetWidth, c.targetHeight, untouched);
+        source.EnlargeInto(whole, 0, 0, c.scale);
+        source.EnlargePartInto(part, c.left, c.top, c.right, c.bottom, c.scale);
+        for (int y = 0; y < c.targetHeight; ++y)
+            for (int x = 0; x < c.targetWidth; ++x) {
+                const int sx = x / c.scale, sy = y / c.scale;
+                const bool inPart = sx >= c.left && sx < c.right && sy >= c.top && sy < c.bottom;
+                EXPECT_EQ(part.At(x, y), inPart ? whole.At(x, y) : untouched) << x << "," << y;
+            }
+    }
+}

@@ -494,15 +494,15 @@ WEB_CASES = [
      {"old.exe": "Fr\u00f6hliche Weihnachten \u2013 \u201cProst\u201d!\nund \u20ac 5"}),
     ("a list gives one page per row, named with .html",
      ["web", "--list", "list.csv", "--template-file", "template.txt", "-o", "pages"], 0, None,
-     r"wrote 3 of 3 copies into pages",
+     r"wrote 3 of 3 pages into pages in [\d.]+ s: \d+ pages per second",
      {os.path.join("pages", "anna.html"): "Dear Anna,\nyour sled, red is on its way.",
       os.path.join("pages", "Bjoern.EXE.html"): "Dear Bj\u00f6rn,\nyour hat\nand scarf is on its way.",
       os.path.join("pages", "zoe.exe.html"): "Dear Zo\u00eb \"Z\",\nyour book is on its way."}),
     ("a list's rows fail alone, named", ["web", "--list", "mixed.csv", "--template", "Hello {name}!", "-o", "."], 1,
      r"^festling-card: mixed\.csv line 4 \(a/b\): the name holds one of .*\n"
-     r"festling-card: mixed\.csv line 5 \(ANNA\.html\): line 2 already names this copy\n"
+     r"festling-card: mixed\.csv line 5 \(ANNA\.html\): line 2 already names this page\n"
      r"festling-card: mixed\.csv line 6: the row has 3 fields where the first row names 2 columns\n"
-     r"festling-card: 3 of 6 rows of mixed\.csv failed, on lines 4, 5, 6$", r"wrote 3 of 6 copies",
+     r"festling-card: 3 of 6 rows of mixed\.csv failed, on lines 4, 5, 6$", r"wrote 3 of 6 pages",
      {"anna.html": "Hello Anna!", "wang.html": "Hello \u738b\u82b3!", "fritz.html": "Hello Fritz!"}),
     ("web has help", ["web", "--help"], 0, None, r"^usage: festling-card web -o OUT\.html", {}),
     ("a message one character too long is refused and the old file kept",

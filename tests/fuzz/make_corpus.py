@@ -372,6 +372,20 @@ def main():
     ]:
         write('card_input', name, template + b'\0' + csv)
 
+    # The MIDI reader: both formats, a cut track, frames-per-second timing,
+    # a data byte with no status before it.
+    def midi(fmt, division, tracks):
+        return (b'MThd' + struct.pack('>IHHH', 6, fmt, len(tracks), division) +
+                b''.join(b'MTrk' + struct.pack('>I', len(t)) + t for t in tracks))
+    end = bytes([0x00, 0xFF, 0x2F, 0x00])
+    notes = bytes([0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x05,
+                   0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00]) + end
+    write('midi_tune', 'format0.mid', midi(0, 96, [notes]))
+    write('midi_tune', 'format1.mid', midi(1, 96, [end, notes]))
+    write('midi_tune', 'cut_track.mid', midi(0, 96, [notes])[:-5])
+    write('midi_tune', 'smpte.mid', midi(0, 0xE728, [notes]))
+    write('midi_tune', 'no_status.mid', midi(0, 96, [bytes([0x00, 0x3C, 0x40]) + end]))
+
 
 if __name__ == '__main__':
     main()

@@ -189,13 +189,13 @@ bool CCardBatch::WriteRow(CCopyWriter* writer, const CsvRecord& row, CPendingRep
     std::string folded = FoldedName(*name);
     auto taken = m_takenNames.find(folded);
     if (taken != m_takenNames.end()) {
-        fault->text = "line " + std::to_string(taken->second) + " already names this copy";
+        fault->text = "line " + std::to_string(taken->second) + " already names this " + writer->Noun();
         return false;
     }
     m_takenNames[folded] = row.line;
     std::string path = JoinPath(m_folder, *name);
     if (!writer->Source().empty() && IsSameFile(path, writer->Source())) {
-        fault->text = "the copy would replace " + writer->Source() + " itself";
+        fault->text = std::string("the ") + writer->Noun() + " would replace " + writer->Source() + " itself";
         return false;
     }
     return writer->WriteMessage(path, m_template.Fill(row.fields), pending, row.line, fault);
@@ -247,8 +247,9 @@ int CCardBatch::WriteCopies(CCopyWriter* writer, double started)
     double seconds = SecondsNow() - started;
     size_t written = done - failedLines.size();
     double rate = seconds > 0 ? static_cast<double>(written) / seconds : 0.0;
-    PrintOutput("wrote %lu of %lu copies into %s in %.2f s: %.0f copies per second\n",
-                static_cast<unsigned long>(written), static_cast<unsigned long>(rows), m_folder.c_str(), seconds, rate);
+    PrintOutput("wrote %lu of %lu %s into %s in %.2f s: %.0f %s per second\n", static_cast<unsigned long>(written),
+                static_cast<unsigned long>(rows), writer->PluralNoun(), m_folder.c_str(), seconds, rate,
+                writer->PluralNoun());
     if (failedLines.empty() && stoppedAt == 0)
         return kExitDone;
     if (failedLines.size() == 1 && stoppedAt != 0)

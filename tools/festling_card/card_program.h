@@ -44,6 +44,8 @@ public:
 
     // A batch's copies: the message stored as the message dialog stores it.
     const char* Extension() const override { return ".exe"; }
+    const char* Noun() const override { return "copy"; }
+    const char* PluralNoun() const override { return "copies"; }
     const std::string& Source() const override { return m_path; }
     bool WriteMessage(const std::string& path, const std::string& text, CPendingReplacements* pending, unsigned tag,
                       FileFault* fault) override;

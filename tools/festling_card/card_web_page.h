@@ -20,6 +20,8 @@ public:
     std::string WithMessage(const std::string& message) const;
 
     const char* Extension() const override { return ".html"; }
+    const char* Noun() const override { return "page"; }
+    const char* PluralNoun() const override { return "pages"; }
     const std::string& Source() const override { return m_source; }
     bool WriteMessage(const std::string& path, const std::string& text, CPendingReplacements* pending, unsigned tag,
                       FileFault* fault) override;

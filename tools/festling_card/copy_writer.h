@@ -10,6 +10,10 @@ public:
     // The ending of the files written (".exe", ".html"), added to a name
     // from the list that lacks it.
     virtual const char* Extension() const = 0;
+    // What one file written is called, and many ("copy", "copies"), in
+    // what the command says of them.
+    virtual const char* Noun() const = 0;
+    virtual const char* PluralNoun() const = 0;
     // The file the copies are made from, which none may replace; empty when
     // they come from festling-card itself.
     virtual const std::string& Source() const = 0;
