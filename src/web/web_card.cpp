@@ -54,6 +54,20 @@ const char* WebCardUrl(int row, const char* sceneName, const char* sceneTag)
     return g_url;
 }
 
+// Where an animation of width x height plays on a card picture of
+// cardWidth x cardHeight: left, top, right and bottom, valid until the next
+// call.
+const int* WebCardAnimationArea(int cardWidth, int cardHeight, int width, int height)
+{
+    static int area[4];
+    const CardArea place = CardAnimationArea(cardWidth, cardHeight, width, height);
+    area[0] = place.left;
+    area[1] = place.top;
+    area[2] = place.right;
+    area[3] = place.bottom;
+    return area;
+}
+
 // The card's caption: the host of the product's web site.
 const char* WebCardCaption()
 {

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""make_page.py TEMPLATE MODULE.js ART.bin CARD.js FRAMES.bin RESOURCES.rc
-OUT.html: the web edition as one self-contained page: the module (its
-WebAssembly inside), the picture pack and the program's tune (base64), the
-program's own greeting message put into the template, and the greeting
-card's script with the card animation's images (webart --frames) and the
-link area code. The tune, the message and the area code are the files the
+"""make_page.py TEMPLATE MODULE.js ART.bin CARD.js CARDART.bin FRAMES.bin
+RESOURCES.rc OUT.html: the web edition as one self-contained page: the
+module (its WebAssembly inside), the picture pack and the program's tune
+(base64), the program's own greeting message put into the template, and the
+greeting card's script with its picture (a pack of its own), the card
+animation's images (webart --frames) and the link area code. The tune, the message and the area code are the files the
 resource script names for IDM_MUSIC, IDR_MESSAGE and IDR_AREA_CODE, so the
 page plays, says and links what festling.exe does. Refuses a page over 512
 KiB, the budget a page sent by mail keeps to; writes a temporary file
@@ -38,10 +38,10 @@ def message_attribute(stored):
 
 
 def main():
-    if len(sys.argv) != 8:
+    if len(sys.argv) != 9:
         print(__doc__, file=sys.stderr)
         return 2
-    template_path, module_path, art_path, card_path, frames_path, script_path, out_path = sys.argv[1:]
+    template_path, module_path, art_path, card_path, card_art_path, frames_path, script_path, out_path = sys.argv[1:]
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
     with open(module_path, encoding="utf-8") as f:
@@ -64,14 +64,14 @@ def main():
     with open(message_path, "rb") as f:
         parts["@MESSAGE@"] = message_attribute(f.read())
     card_parts = {}
-    for mark, path in (("@CARDFRAMES@", frames_path), ("@AREACODE@", area_code_path)):
+    for mark, path in (("@CARDART@", card_art_path), ("@CARDFRAMES@", frames_path), ("@AREACODE@", area_code_path)):
         with open(path, "rb") as f:
             card_parts[mark] = base64.b64encode(f.read()).decode("ascii")
     for mark in card_parts:
         if card.count(mark) != 1:
             print(f"make_page: {card_path} must hold {mark} once", file=sys.stderr)
             return 1
-    card = re.sub("@(CARDFRAMES|AREACODE)@", lambda m: card_parts[m.group(0)], card)
+    card = re.sub("@(CARDART|CARDFRAMES|AREACODE)@", lambda m: card_parts[m.group(0)], card)
     parts["@CARD@"] = card
     for mark in ("@MODULE@", "@ART@", "@TUNE@", "@MESSAGE@", "@CARD@"):
         if page.count(mark) != 1:
