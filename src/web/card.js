@@ -353,7 +353,9 @@ window.FestlingCard = (function () {
             browserNote.textContent = `Couldn't open your browser at ${url}`;
             browserNote.hidden = opened !== null;
         });
-        dialog.addEventListener("keydown", event => {
+        // Keys come to the card wherever the focus is while it is open (it is
+        // modal): leaving the message box hides the element that had it.
+        function OnKey(event) {
             if (!event.ctrlKey || !form.hidden)
                 return;
             // The program's sequences are of virtual-key codes: a letter's is
@@ -363,7 +365,8 @@ window.FestlingCard = (function () {
                 event.preventDefault();
                 Personalise();
             }
-        });
+        }
+        document.addEventListener("keydown", OnKey);
         form.addEventListener("submit", event => {
             event.preventDefault();
             // A lone surrogate (a broken paste) becomes U+FFFD, so that the
@@ -425,6 +428,7 @@ window.FestlingCard = (function () {
         dialog.showModal();
         StartCountdown();
         state.stop = () => {
+            document.removeEventListener("keydown", OnKey);
             PauseCountdown();
             clearInterval(state.animationTimer);
             if (download.href)
