@@ -1,55 +1,13 @@
-// The greeting card's hot areas: the link table, the personalise area and
-// the URLs they open.
+// The link table's Windows side: the area code of row 1 from the program's
+// CONFIG resource. The table itself is the core's.
 #pragma once
 #include <windows.h>
 
+#include "core/card_links.h"
 #include "core/resource_ids.h"
 
-enum {
-    kCardUrlSize = 256,
-    kCardLinkCount = 5,
-    kCardStripHeight = 86, // the bottom strip of the card that holds the animation
-    kAreaCodeResource = IDR_AREA_CODE,
-};
-
-struct CardLink {
-    RECT area;                       // card client coordinates, right and bottom exclusive
-    char urlTemplate[kCardUrlSize];  // up to two %s: scene name, scene tag; empty closes the card
-};
-
-// The table as the program carries it; rows 0 and 1 get their areas, and row
-// 1 its area code, in each open card's CCardLinks.
-extern const CardLink CardLinks[kCardLinkCount];
-extern const RECT PersonaliseArea;
+enum { kAreaCodeResource = IDR_AREA_CODE };
 
 // The text of CONFIG 1200 up to its size or a NUL, at most 255 characters;
 // "x" when the resource is missing.
 void LoadAreaCode(HINSTANCE instance, char* code, int size);
-
-// The link rows as one open card sees them.
-class CCardLinks {
-public:
-    CCardLinks();
-
-    // Fits rows 0 and 1 to a card picture of width x height and gives row 1
-    // the area code, which comes out of FormatUrl as it stands ('%'
-    // included). Row 1 is rebuilt from its base each time, so fitting again
-    // does not carry the code twice.
-    void SetAreas(int width, int height, const char* areaCode);
-
-    const char* UrlTemplate(int row) const { return row == 1 ? m_rowOneTemplate : CardLinks[row].urlTemplate; }
-
-    // The row whose area holds the point, searched from the last row to the
-    // first; -1 when none does.
-    int Find(int x, int y) const;
-    // The first of rows 2, 3 and 4 (in that order) whose area holds the
-    // point, or -1: the rows that choose a hover cursor of their own.
-    int FindHover(int x, int y) const;
-    // Fills row's template with the scene's name and tag; the URL is cut at
-    // 255 characters.
-    void FormatUrl(int row, const char* sceneName, const char* sceneTag, char* url, int size) const;
-
-private:
-    RECT m_areas[kCardLinkCount];
-    char m_rowOneTemplate[kCardUrlSize];
-};

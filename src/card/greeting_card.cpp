@@ -9,7 +9,7 @@
 #include "card/card_animation.h"
 #include "card/card_links.h"
 #include "card/card_view.h"
-#include "card/key_sequence.h"
+#include "core/key_sequence.h"
 #include "engine/show_monitor.h"
 #include "engine/stage_place.h"
 #include "graphics/blit.h"
@@ -22,16 +22,6 @@ const RECT kProvisionalPlacement = {50, 50, 500, 500};
 
 // The one card a process shows at a time.
 HWND g_openCard = nullptr;
-
-bool Contains(const RECT& r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-int Smaller(int a, int b)
-{
-    return a < b ? a : b;
-}
 
 // A client point of a mouse message in the picture's own pixels.
 POINT PicturePoint(const CCardView* view, LPARAM lParam)
@@ -91,13 +81,8 @@ void CardState::StartAnimation(int width, int height)
     if (!m_animation->Open(m_window, bytes, SizeofResource(m_instance, info), &kProvisionalPlacement))
         return;
 
-    int w = m_animation->Width();
-    int h = m_animation->Height();
-    int x = (width - w) / 2 > 1 ? (width - w) / 2 : 1;
-    int y = height + (kCardStripHeight - h) / 2 - kCardStripHeight;
-    if (y < height - (kCardStripHeight - 1))
-        y = height - (kCardStripHeight - 1);
-    RECT placement = {x, y - 3, x + Smaller(w, width - 2), y - 3 + Smaller(h, kCardStripHeight - 2)};
+    const CardArea area = CardAnimationArea(width, height, m_animation->Width(), m_animation->Height());
+    RECT placement = {area.left, area.top, area.right, area.bottom};
     m_animation->SetPlacement(&placement);
     m_animation->SetView(m_view);
     m_animation->SetPlayState(kPlayStatePlaying);
@@ -177,7 +162,7 @@ INT_PTR CardState::OnMouseMove(LPARAM lParam)
     // One cursor per move: the personalise area's, the send row's, or the
     // link cursor everywhere else.
     HCURSOR cursor = m_linkCursor;
-    if (Contains(PersonaliseArea, x, y))
+    if (CardAreaHolds(PersonaliseArea, x, y))
         cursor = m_personaliseCursor;
     else if (m_links.FindHover(x, y) == 2)
         cursor = m_sendCursor;
@@ -191,7 +176,7 @@ INT_PTR CardState::OnLeftButtonDown(LPARAM lParam)
     SetTimer(m_window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
     const POINT p = PicturePoint(m_view, lParam);
     const int x = p.x, y = p.y;
-    if (Contains(PersonaliseArea, x, y)) {
+    if (CardAreaHolds(PersonaliseArea, x, y)) {
         PersonaliseCopy(m_window, this);
         return 0;
     }

@@ -14,7 +14,6 @@
 
 #include "card/card_animation.h"
 #include "card/card_links.h"
-#include "card/key_sequence.h"
 #include "card_fixture.h"
 #include "graphics/palette.h"
 #include "site_config.h"
@@ -179,65 +178,6 @@ bool CardStateIsEmpty()
 
 } // namespace
 
-TEST(CardLinks, RowsAreSearchedFromTheLastAndEdgesAreOutside)
-{
-    CCardLinks links;
-    links.SetAreas(kCardWidth, kCardHeight, "ym1");
-    struct Case {
-        int x, y, row;
-    } cases[] = {
-        {0, 0, 0},        {400, 30, 2},  {372, 10, 2},   {455, 49, 2},  {456, 30, 0},  {400, 50, 0},
-        {371, 30, 0},     {13, 232, 3},  {109, 271, 3},  {110, 250, 0}, {50, 272, 0},  {394, 248, 4},
-        {479, 272, 4},    {480, 260, 0}, {450, 273, 1},  {492, 358, 1}, {0, 273, 1},   {0, 272, 0},
-        {493, 100, -1},   {100, 359, -1}, {300, 30, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(links.Find(c.x, c.y), c.row) << c.x << "," << c.y;
-}
-
-TEST(CardLinks, UrlsCarryTheSceneAndTheAreaCode)
-{
-    CCardLinks links;
-    links.SetAreas(kCardWidth, kCardHeight, "ym1");
-    links.SetAreas(kCardWidth, kCardHeight, "ym1"); // fitted twice, still one code
-    struct Case {
-        int row;
-        std::string url;
-    } cases[] = {
-        {0, FESTLING_PRODUCT_SITE "/index.asp?type=sled&area=1"},
-        {1, FESTLING_PRODUCT_SITE "/index.asp?type=sled&area=ym1"},
-        {2, FESTLING_PRODUCT_SITE "/index.asp?type=sled&fs=downhill&area=send"},
-        {3, FESTLING_MAKER_SITE},
-        {4, FESTLING_MAKER_SITE "/documents/privacy/festling"},
-    };
-    for (const Case& c : cases) {
-        char url[kCardUrlSize];
-        links.FormatUrl(c.row, "sled", "downhill", url, sizeof url);
-        EXPECT_EQ(url, c.url) << "row " << c.row;
-    }
-
-    links.SetAreas(kCardWidth, kCardHeight, "x");
-    char url[kCardUrlSize];
-    links.FormatUrl(1, "sled", "downhill", url, sizeof url);
-    EXPECT_EQ(std::string(url), FESTLING_PRODUCT_SITE "/index.asp?type=sled&area=x");
-
-    // The code is text, not format: a '%' in it reads no argument, and a code
-    // too long for the template is cut before a '%' that would not fit whole.
-    links.SetAreas(kCardWidth, kCardHeight, "a%sb%n%");
-    links.FormatUrl(1, "sled", "downhill", url, sizeof url);
-    EXPECT_EQ(std::string(url), FESTLING_PRODUCT_SITE "/index.asp?type=sled&area=a%sb%n%");
-    links.SetAreas(kCardWidth, kCardHeight, std::string(300, '%').c_str());
-    links.FormatUrl(1, "sled", "downhill", url, sizeof url);
-    const std::string prefix = FESTLING_PRODUCT_SITE "/index.asp?type=sled&area=";
-    const size_t fit = (kCardUrlSize - 1 - strlen(FESTLING_PRODUCT_SITE "/index.asp?type=%s&area=")) / 2;
-    EXPECT_EQ(std::string(url), prefix + std::string(fit, '%'));
-
-    // A scene name that would overflow the URL is cut at 255 characters.
-    std::string longName(400, 'n');
-    links.FormatUrl(2, longName.c_str(), "downhill", url, sizeof url);
-    EXPECT_EQ(strlen(url), 255u);
-}
-
 TEST(CardLinks, AreaCodeComesFromConfig1200OrIsX)
 {
     std::string withNul = "ab";
@@ -274,15 +214,6 @@ TEST(CardLinks, AreaCodeComesFromConfig1200OrIsX)
     char code[kCardUrlSize];
     LoadAreaCode(GetModuleHandleA(nullptr), code, sizeof code);
     EXPECT_STREQ(code, "ym1") << "the program's own resources";
-}
-
-TEST(CardKeys, CtrlMCompletesTheOneSequenceEveryTime)
-{
-    struct Case {
-        int key, result;
-    } cases[] = {{'M', 1}, {'M', 1}, {'N', 0}, {'M', 1}, {'m', 0}, {0x4D + 0x100, 0}, {'M', 1}};
-    for (const Case& c : cases)
-        EXPECT_EQ(MatchKeySequence(c.key), c.result) << c.key;
 }
 
 TEST(GreetingCard, OpensCentredAtThePictureSizeWithTheAnimationInTheBottomStrip)

@@ -152,12 +152,26 @@ async function main() {
                 console.log(`ok: ${s.name}`);
             }
 
-            // A right click on an actor opens the card at once.
+            // A right click on an actor opens the card at once, for the
+            // scene's name and folder, with the page's message and scale.
             {
-                const page = await Open(browser, url, { width: 1024, height: 768, deviceScaleFactor: 1 });
+                const page = await Open(browser, url, { width: 1024, height: 768, deviceScaleFactor: 2 });
+                await page.evaluate(() => {
+                    const open = window.FestlingCard.open;
+                    window.FestlingCard.open = details => {
+                        window.cardDetails = details;
+                        open(details);
+                    };
+                });
                 const title = await ActorPoint(page, kIds.title);
                 await page.mouse.click(title.x, title.y, { button: "right" });
                 await WaitCard(page);
+                const details = await page.evaluate(() => window.cardDetails);
+                const message = await page.evaluate(() => document.body.dataset.message);
+                assert.deepEqual(details, { name: "sled", folder: "downhill", message: message, scale: 2 },
+                                 "right click: what the card is told");
+                assert.ok(await page.evaluate(() => document.querySelector("dialog.festling-card[open]") !== null),
+                          "right click: the card's dialog shows");
                 await ExpectSceneGone(page, "right click");
                 assert.deepEqual(page.problems, [], "right click: console errors");
                 await page.close();

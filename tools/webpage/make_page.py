@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""make_page.py TEMPLATE MODULE.js ART.bin RESOURCES.rc OUT.html: the web
-edition as one self-contained page: the module (its WebAssembly inside), the
-picture pack and the program's tune (base64), and the program's own greeting
-message put into the template. The tune and the message are the files the
-resource script names for IDM_MUSIC and IDR_MESSAGE, so the page plays and
-says what festling.exe does. Refuses a page over 512 KiB, the budget a page
-sent by mail keeps to; writes a temporary file renamed into place, so an
-existing page is never left half-written."""
+"""make_page.py TEMPLATE MODULE.js ART.bin CARD.js FRAMES.bin RESOURCES.rc
+OUT.html: the web edition as one self-contained page: the module (its
+WebAssembly inside), the picture pack and the program's tune (base64), the
+program's own greeting message put into the template, and the greeting
+card's script with the card animation's images (webart --frames) and the
+link area code. The tune, the message and the area code are the files the
+resource script names for IDM_MUSIC, IDR_MESSAGE and IDR_AREA_CODE, so the
+page plays, says and links what festling.exe does. Refuses a page over 512
+KiB, the budget a page sent by mail keeps to; writes a temporary file
+renamed into place, so an existing page is never left half-written."""
 import base64
 import html
 import os
@@ -36,19 +38,22 @@ def message_attribute(stored):
 
 
 def main():
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 8:
         print(__doc__, file=sys.stderr)
         return 2
-    template_path, module_path, art_path, script_path, out_path = sys.argv[1:]
+    template_path, module_path, art_path, card_path, frames_path, script_path, out_path = sys.argv[1:]
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
     with open(module_path, encoding="utf-8") as f:
         module = f.read()
+    with open(card_path, encoding="utf-8") as f:
+        card = f.read()
     with open(script_path, encoding="utf-8") as f:
         script = f.read()
     try:
         tune_path = resource_file(script_path, script, "IDM_MUSIC", "MIDI")
         message_path = resource_file(script_path, script, "IDR_MESSAGE", "MSGTEXT")
+        area_code_path = resource_file(script_path, script, "IDR_AREA_CODE", "CONFIG")
     except ValueError as error:
         print(f"make_page: {error}", file=sys.stderr)
         return 1
@@ -58,23 +63,35 @@ def main():
             parts[mark] = base64.b64encode(f.read()).decode("ascii")
     with open(message_path, "rb") as f:
         parts["@MESSAGE@"] = message_attribute(f.read())
-    for mark in ("@MODULE@", "@ART@", "@TUNE@", "@MESSAGE@"):
+    card_parts = {}
+    for mark, path in (("@CARDFRAMES@", frames_path), ("@AREACODE@", area_code_path)):
+        with open(path, "rb") as f:
+            card_parts[mark] = base64.b64encode(f.read()).decode("ascii")
+    for mark in card_parts:
+        if card.count(mark) != 1:
+            print(f"make_page: {card_path} must hold {mark} once", file=sys.stderr)
+            return 1
+    card = re.sub("@(CARDFRAMES|AREACODE)@", lambda m: card_parts[m.group(0)], card)
+    parts["@CARD@"] = card
+    for mark in ("@MODULE@", "@ART@", "@TUNE@", "@MESSAGE@", "@CARD@"):
         if page.count(mark) != 1:
             print(f"make_page: {template_path} must hold {mark} once", file=sys.stderr)
             return 1
     if page.count(MESSAGE_MARK) != 1 or page.count(MESSAGE_MARK + "@MESSAGE@\"") != 1:
         print(f"make_page: {template_path} must hold {MESSAGE_MARK}@MESSAGE@\" once", file=sys.stderr)
         return 1
-    # The module never holds "</script>": its text is code and base64.
-    if "</script" in module.lower():
-        print(f"make_page: {module_path} would end its script element", file=sys.stderr)
-        return 1
-    if MESSAGE_MARK in module:
-        print(f"make_page: {module_path} holds the message's mark", file=sys.stderr)
-        return 1
+    # The module and the card never hold "</script>": their text is code and
+    # base64.
+    for path, text in ((module_path, module), (card_path, card)):
+        if "</script" in text.lower():
+            print(f"make_page: {path} would end its script element", file=sys.stderr)
+            return 1
+        if MESSAGE_MARK in text:
+            print(f"make_page: {path} holds the message's mark", file=sys.stderr)
+            return 1
     # One pass, so that nothing put in is read again for a mark.
-    page = re.sub("@(MODULE|ART|TUNE|MESSAGE)@", lambda m: module if m.group(0) == "@MODULE@" else parts[m.group(0)],
-                  page)
+    page = re.sub("@(MODULE|ART|TUNE|MESSAGE|CARD)@",
+                  lambda m: module if m.group(0) == "@MODULE@" else parts[m.group(0)], page)
     data = page.encode("utf-8")
     if len(data) > LARGEST_PAGE:
         print(f"make_page: the page would be {len(data)} bytes, over {LARGEST_PAGE}", file=sys.stderr)

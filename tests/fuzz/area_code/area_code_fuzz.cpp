@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "../fuzz_check.h"
-#include "card/area_code.h"
+#include "core/area_code.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

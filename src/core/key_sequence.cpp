@@ -1,4 +1,4 @@
-#include "card/key_sequence.h"
+#include "core/key_sequence.h"
 
 #include <string.h>
 

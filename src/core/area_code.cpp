@@ -1,4 +1,4 @@
-#include "card/area_code.h"
+#include "core/area_code.h"
 
 #include <string.h>
 

@@ -1,0 +1,84 @@
+// The calls the page's greeting card makes into the module: the link table,
+// the area code and the key sequences are the program's own, so that a
+// click or a key on the web card does what it does on the Windows card.
+#include <stddef.h>
+
+#include "core/area_code.h"
+#include "core/card_links.h"
+#include "core/key_sequence.h"
+#include "site_config.h"
+
+namespace {
+
+CCardLinks g_links;
+char g_url[kCardUrlSize];
+
+} // namespace
+
+extern "C" {
+
+// Fits the rows to a card picture of width x height and gives row 1 the
+// area code: the bytes of the program's CONFIG resource (the page keeps
+// them), up to their size or a NUL.
+void WebCardSetAreas(int width, int height, const char* code, size_t size)
+{
+    char areaCode[kCardUrlSize];
+    CopyAreaCode(code, size, areaCode, sizeof areaCode);
+    g_links.SetAreas(width, height, areaCode);
+}
+
+// The row of the link table whose area holds the picture point, -1 for none.
+int WebCardLinkAt(int x, int y)
+{
+    return g_links.Find(x, y);
+}
+
+// 2, 3 or 4 for the rows with a cursor of their own, or -1.
+int WebCardHoverAt(int x, int y)
+{
+    return g_links.FindHover(x, y);
+}
+
+// 1 when the picture point lies in the personalise area (which a click tests
+// before the rows).
+int WebCardPersonaliseAt(int x, int y)
+{
+    return CardAreaHolds(PersonaliseArea, x, y) ? 1 : 0;
+}
+
+// The URL of row for the scene's name and tag (NUL-terminated UTF-8): valid
+// until the next call; empty for a row that closes the card or no row.
+const char* WebCardUrl(int row, const char* sceneName, const char* sceneTag)
+{
+    g_links.FormatUrl(row, sceneName, sceneTag, g_url, sizeof g_url);
+    return g_url;
+}
+
+// Where an animation of width x height plays on a card picture of
+// cardWidth x cardHeight: left, top, right and bottom, valid until the next
+// call.
+const int* WebCardAnimationArea(int cardWidth, int cardHeight, int width, int height)
+{
+    static int area[4];
+    const CardArea place = CardAnimationArea(cardWidth, cardHeight, width, height);
+    area[0] = place.left;
+    area[1] = place.top;
+    area[2] = place.right;
+    area[3] = place.bottom;
+    return area;
+}
+
+// The card's caption: the host of the product's web site.
+const char* WebCardCaption()
+{
+    return FESTLING_PRODUCT_HOST;
+}
+
+// A virtual-key code typed while Ctrl is held: 0, or the 1-based row of the
+// key sequences it completed (1 personalises).
+int WebCardKey(int key)
+{
+    return MatchKeySequence(key & 0xFF);
+}
+
+} // extern "C"
