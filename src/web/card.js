@@ -21,7 +21,7 @@ window.FestlingCard = (function () {
     const kAnimationCacheSize = 20;
     const kDownloadName = "festling.html";
     // The page as it came, before the ride's script changed anything in it
-    // (this script runs last, while the ride still waits for its module):
+    // (this script runs last, and the ride waits for the whole page first):
     // what a download writes again with another message.
     const pageSource = "<!DOCTYPE html>\n" + document.documentElement.outerHTML;
     // Written in two pieces, so that this script never holds the mark that
