@@ -1,13 +1,12 @@
 // A downhill scene on a known usable screen, with the process-wide flags
 // cleared and the random generator seeded, stepped through its own Tick.
 #pragma once
-#include <windows.h>
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
 
 #include "downhill/scene.h"
-#include "engine/gdi_stage_platform.h"
+#include "support/stage_test_platform.h"
 
 inline void ClearDownhillFlags()
 {
@@ -61,18 +60,21 @@ protected:
     }
 
     // Top-left corner of an actor in stage coordinates.
-    POINT StagePos(const CSprite* actor) const
+    StagePoint StagePos(const CSprite* actor) const
     {
-        return POINT{actor->m_rect.left - scene->m_stageX, actor->m_rect.top - scene->m_stageY};
+        return StagePoint{actor->m_rect.left - scene->m_stageX, actor->m_rect.top - scene->m_stageY};
     }
 
-    CGdiStagePlatform platform{GetModuleHandleA(nullptr)};
+    // The pointer at a stage point (without a host the stage is the screen).
+    void PointAt(int stageX, int stageY) { platform.SetPointer(scene->m_stageX + stageX, scene->m_stageY + stageY); }
+
+    CStageTestPlatform platform;
     CDownhillScene* scene = nullptr;
 };
 
 #define EXPECT_STAGE_AT(actor, stageX, stageY)      \
     do {                                            \
-        POINT p_ = StagePos(actor);                 \
+        StagePoint p_ = StagePos(actor);                 \
         EXPECT_EQ(p_.x, (stageX)) << "stage x";     \
         EXPECT_EQ(p_.y, (stageY)) << "stage y";     \
     } while (0)

@@ -19,7 +19,7 @@ protected:
     // A left click with the cursor at a stage point.
     void ClickAt(int stageX, int stageY)
     {
-        ASSERT_TRUE(SetCursorPos(scene->m_stageX + stageX, scene->m_stageY + stageY));
+        PointAt(stageX, stageY);
         sign()->OnMouse(kMouseLeftDown);
     }
 
@@ -67,15 +67,15 @@ TEST_F(MenuSignTest, EachBoardStartsItsEvent)
 
 TEST_F(MenuSignTest, ClicksBesideTheBoardsDoNothing)
 {
-    const POINT misses[] = {{479, 60}, {575, 60}, {520, 57}, {520, 83}, {520, 88}, {520, 115},
+    const StagePoint misses[] = {{479, 60}, {575, 60}, {520, 57}, {520, 83}, {520, 88}, {520, 115},
                             {520, 119}, {520, 145}, {520, 150}, {520, 177}, {420, 100}};
     const std::vector<int> idle = Targets();
-    for (POINT p : misses) {
+    for (StagePoint p : misses) {
         ClickAt(p.x, p.y);
         EXPECT_EQ(Targets(), idle) << "click at " << p.x << "," << p.y;
     }
     // Other messages over a board do nothing either.
-    ASSERT_TRUE(SetCursorPos(scene->m_stageX + 520, scene->m_stageY + 100));
+    PointAt(520, 100);
     for (SpriteMouse mouse : {kMouseLeftUp, kMouseLeftDouble, kMouseMove, kMouseKey})
         sign()->OnMouse(mouse);
     EXPECT_EQ(Targets(), idle);
@@ -85,10 +85,10 @@ TEST_F(MenuSignTest, BoardsCanBeClickedAgain)
 {
     ClickAt(520, 70);
     Ticks(3);
-    const POINT moved = StagePos(Actor(kBigTreeId));
+    const StagePoint moved = StagePos(Actor(kBigTreeId));
     ClickAt(520, 70);
     EXPECT_EQ(Actor(kBigTreeId)->m_phase, CTree::kBigTreePassing);
-    POINT restarted = StagePos(Actor(kBigTreeId));
+    StagePoint restarted = StagePos(Actor(kBigTreeId));
     EXPECT_EQ(restarted.x, moved.x + 3 * kLaneStepX) << "the second click sends the big tree back to its start";
     EXPECT_EQ(restarted.y, moved.y + 3 * kLaneStepY);
 }

@@ -6,8 +6,7 @@
 #include "downhill/downhill_fixture.h"
 #include "downhill/menu_sign.h"
 #include "downhill/sled.h"
-#include "graphics/dc_canvas.h"
-#include "graphics/image_cache.h"
+#include "stage/surface_canvas.h"
 
 namespace {
 
@@ -121,7 +120,7 @@ TEST_F(ObstacleTest, DriftStopsTheSledAndShowsTheMessageAtStepThirty)
     EXPECT_STAGE_AT(Actor(kOverlayId), 347, 151);
 
     // The trees stand still from the tick after the crash.
-    POINT upper = StagePos(Actor(kUpperLaneId));
+    StagePoint upper = StagePos(Actor(kUpperLaneId));
     Ticks(17);  // Step 29
     EXPECT_EQ(g_messageShown, 0);
     EXPECT_STAGE_AT(Actor(kUpperLaneId), upper.x, upper.y);
@@ -163,121 +162,48 @@ TEST_F(ObstacleTest, MessageComesAtStepThirtyEvenIfTheDriftIsStillComing)
     EXPECT_EQ(g_driftReached, 0);
 }
 
-namespace {
-
-// Counts the dark pixels of a memory DC inside and outside a rectangle.
-void CountDark(HDC dc, int width, int height, const RECT& box, int* inside, int* outside)
-{
-    *inside = *outside = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            COLORREF c = GetPixel(dc, x, y);
-            if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128)
-                continue;
-            POINT p = {x, y};
-            ++*(PtInRect(&box, p) ? inside : outside);
-        }
-    }
-}
-
-// The smallest rectangle that holds every dark pixel.
-RECT DarkBounds(HDC dc, int width, int height)
-{
-    RECT bounds = {width, height, 0, 0};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            COLORREF c = GetPixel(dc, x, y);
-            if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128)
-                continue;
-            bounds.left = x < bounds.left ? x : bounds.left;
-            bounds.top = y < bounds.top ? y : bounds.top;
-            bounds.right = x + 1 > bounds.right ? x + 1 : bounds.right;
-            bounds.bottom = y + 1 > bounds.bottom ? y + 1 : bounds.bottom;
-        }
-    }
-    return bounds;
-}
-
-} // namespace
-
 TEST_F(ObstacleTest, MessageIsWrittenInItsBoxOnlyOnceShown)
 {
     CObstacle* drift = obstacle();
+    // The writer is fitted once, to the message's box on the drift.
+    ASSERT_EQ(platform.m_fits.size(), 1u);
+    EXPECT_EQ(platform.m_fits[0], (std::pair<int, int>{155, 67}));
     scene->SendPhase(kObstacleId, CObstacle::kDrift);
-    // A plain white drift picture, so only the message can be dark.
-    HDC screen = GetDC(nullptr);
-    HBITMAP white = CreateCompatibleBitmap(screen, 293, 130);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP canvas = CreateCompatibleBitmap(screen, 320, 160);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ oldCanvas = SelectObject(dc, white);
-    PatBlt(dc, 0, 0, 293, 130, WHITENESS);
-    SelectObject(dc, canvas);
-    StripHandle loaded = drift->m_image;
-    drift->m_image = CImageCache::AsStrip(white);
-    drift->m_columns = 1;
     const StageRect src = {0, 0, 293, 130};
     const StageRect dst = {10, 20, 303, 150};
     drift->SetDrawRects(&src, &dst);
-    RECT box = {CObstacle::kMessageBox.left, CObstacle::kMessageBox.top, CObstacle::kMessageBox.right,
-                CObstacle::kMessageBox.bottom};
-    OffsetRect(&box, dst.left, dst.top);
-    CDcCanvas onDc(dc);
+    CPixelSurface surface;
+    ASSERT_TRUE(surface.Resize(700, 340));
+    CSurfaceCanvas canvas(&surface, MakeStageRect(0, 0, 700, 340));
 
     struct Case {
-        int messageShown, driftShown, written;
+        int messageShown, driftShown, scale, originX, originY;
+        bool written;
     } cases[] = {
-        {0, 1, 0},  // before its time
-        {1, 1, 1},
-        {1, 0, 0},  // a hidden drift shows nothing, its message neither
+        {0, 1, 1, 0, 0, false}, // before its time
+        {1, 1, 1, 0, 0, true},
+        {1, 0, 1, 0, 0, false}, // a hidden drift shows nothing, its message neither
+        {1, 1, 2, 20, 10, true}, // the same box in stage pixels, written at twice the size
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "message " << c.messageShown << ", drift " << c.driftShown << ", scale "
+                                        << c.scale);
         g_messageShown = c.messageShown;
         drift->SetShown(c.driftShown);
-        PatBlt(dc, 0, 0, 320, 160, WHITENESS);
-        drift->Draw(&onDc, &dst);
-        drift->DrawWriting(&onDc, 1, StagePoint{0, 0});
-        int inside = 0, outside = 0;
-        CountDark(dc, 320, 160, box, &inside, &outside);
-        EXPECT_EQ(outside, 0) << "message " << c.messageShown << ", drift " << c.driftShown;
-        if (c.written)
-            EXPECT_GT(inside, 20) << "no message was written";
-        else
-            EXPECT_EQ(inside, 0) << "message " << c.messageShown << ", drift " << c.driftShown;
+        platform.m_writes.clear();
+        EXPECT_EQ(drift->ShowsWriting(), c.written);
+        EXPECT_EQ(drift->DrawWriting(&canvas, c.scale, StagePoint{c.originX, c.originY}), c.written);
+        ASSERT_EQ(platform.m_writes.size(), c.written ? 1u : 0u);
+        if (!c.written)
+            continue;
+        const WriteRequest& w = platform.m_writes[0];
+        EXPECT_EQ(w.text, platform.Message());
+        EXPECT_EQ(w.left, 10 + 64);
+        EXPECT_EQ(w.top, 20 + 43);
+        EXPECT_EQ(w.right, 10 + 219);
+        EXPECT_EQ(w.bottom, 20 + 110);
+        EXPECT_EQ(w.scale, c.scale);
+        EXPECT_EQ(w.originX, c.originX);
+        EXPECT_EQ(w.originY, c.originY);
     }
-
-    // At scale 2 the same layout is written with the font twice as large:
-    // the text covers the box at twice its place, as it covers it at 1.
-    g_messageShown = 1;
-    drift->SetShown(1);
-    RECT inked1 = {};
-    {
-        PatBlt(dc, 0, 0, 320, 160, WHITENESS);
-        drift->DrawWriting(&onDc, 1, StagePoint{0, 0});
-        inked1 = DarkBounds(dc, 320, 160);
-    }
-    HDC screen2 = GetDC(nullptr);
-    HBITMAP large = CreateCompatibleBitmap(screen2, 700, 340);
-    ReleaseDC(nullptr, screen2);
-    SelectObject(dc, large);
-    PatBlt(dc, 0, 0, 700, 340, WHITENESS);
-    const POINT origin = {20, 10};
-    drift->DrawWriting(&onDc, 2, StagePoint{origin.x, origin.y});
-    RECT box2 = {origin.x + 2 * box.left, origin.y + 2 * box.top, origin.x + 2 * box.right, origin.y + 2 * box.bottom};
-    int inside = 0, outside = 0;
-    CountDark(dc, 700, 340, box2, &inside, &outside);
-    EXPECT_EQ(outside, 0) << "the message at scale 2 left its box";
-    RECT inked2 = DarkBounds(dc, 700, 340);
-    ASSERT_FALSE(IsRectEmpty(&inked1));
-    EXPECT_NEAR(inked2.left, origin.x + 2 * inked1.left, 3);
-    EXPECT_NEAR(inked2.top, origin.y + 2 * inked1.top, 3);
-    EXPECT_NEAR(inked2.right, origin.x + 2 * inked1.right, 6);
-    EXPECT_NEAR(inked2.bottom, origin.y + 2 * inked1.bottom, 6);
-
-    drift->m_image = loaded;
-    SelectObject(dc, oldCanvas);
-    DeleteDC(dc);
-    DeleteObject(canvas);
-    DeleteObject(large);
-    DeleteObject(white);
 }

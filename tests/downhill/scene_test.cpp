@@ -85,7 +85,7 @@ TEST(DownhillSourcePath, FolderComesOutWhateverTheSeparators)
         char normal[260];
         CDownhillScene::SourcePathForFolder(path, normal, sizeof normal);
         EXPECT_EQ(strchr(normal, '/'), nullptr) << path;
-        CGdiStagePlatform platform(GetModuleHandleA(nullptr));
+        CStageTestPlatform platform;
         CStageScene stage(&platform, nullptr, 10, "sled", normal);
         EXPECT_STREQ(stage.Folder(), "downhill") << path;
     }
@@ -166,7 +166,7 @@ TEST_F(DownhillTest, TitleCardHandsOverAtStepFifty)
 TEST_F(DownhillTest, LeftClickOpensTheCardOnlyOnceTheMessageIsShown)
 {
     // Away from the signpost's boards, so the sign only applies the click rule.
-    SetCursorPos(0, 0);
+    platform.SetPointer(0, 0);
     for (int i = 0; i < scene->GetSpriteCount(); ++i) {
         CSprite* actor = scene->GetSprite(i);
         g_messageShown = 0;

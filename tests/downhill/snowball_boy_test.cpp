@@ -65,14 +65,14 @@ TEST_F(SnowballFightTest, BoyPausesTheSceneryWhileHeThrowsAndIsHit)
     // from A + 2 on.
     const int boyFrames[] = {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 5};
     const int girlFrames[] = {0, 0, 0, 0, 0, 1, 1, 2, 3, 3, 3, 3};
-    POINT trees[2] = {};
+    StagePoint trees[2] = {};
     for (int i = 0; i < 12; ++i) {
         Ticks(1);  // A + 2 .. A + 13
         EXPECT_EQ(boy()->m_frame, boyFrames[i]) << "boy Step " << i + 1;
         EXPECT_EQ(girl()->m_frame, girlFrames[i]) << "girl Step " << i + 2;
         EXPECT_EQ(g_sceneryPaused, 1);
         for (int lane = 0; lane < 2; ++lane) {
-            POINT now = StagePos(Actor(kUpperLaneId + lane));
+            StagePoint now = StagePos(Actor(kUpperLaneId + lane));
             if (i > 0)
                 EXPECT_TRUE(now.x == trees[lane].x && now.y == trees[lane].y) << "lane " << lane << " moved";
             trees[lane] = now;

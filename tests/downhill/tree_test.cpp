@@ -17,7 +17,7 @@ TEST_F(TreeTest, LanesStartBeyondTheScreenByPicture)
     // Stage start points on 1024 x 740, by picture: a fir, two firs, a small fir.
     struct Case {
         int id, phase;
-        POINT start[3];
+        StagePoint start[3];
     } cases[] = {
         {kUpperLaneId, 1, {{1104, 372}, {1104, 372}, {1104, 372}}},
         // Lower lane from (0, 337), (0, 341) and (0, 408): the lower edge ends the loop.
@@ -49,11 +49,11 @@ TEST_F(TreeTest, PassEndsPastTheStageOriginAndTheNextFollowsAfterOneHiddenStep)
     AnimRecord first = t->m_records[t->m_treeIndex];
     int steps = 0;
     while (t->m_phase == CTree::kPassingUpper && steps < 100) {
-        POINT before = StagePos(t);
+        StagePoint before = StagePos(t);
         t->Step();
         ++steps;
         if (t->m_phase == CTree::kPassingUpper) {
-            POINT after = StagePos(t);
+            StagePoint after = StagePos(t);
             ASSERT_EQ(after.x, before.x - 88);
             ASSERT_EQ(after.y, before.y - 44);
             ASSERT_EQ(t->m_shown, 1);
@@ -90,7 +90,7 @@ TEST_F(TreeTest, PausedSceneryFreezesTreesAndKeepsLeftOnesHidden)
     lower->Step();
     EXPECT_EQ(lower->m_phase, CTree::kPassingLower) << "no new pass while paused";
     EXPECT_EQ(lower->m_shown, 0);
-    POINT frozen = StagePos(upper);
+    StagePoint frozen = StagePos(upper);
     for (int i = 0; i < 10; ++i) {
         upper->Step();
         lower->Step();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/dc_canvas.h"
 #include "graphics/gdi_helpers.h"
 
 namespace {
@@ -216,3 +217,59 @@ TEST(FitFont, AMessageThatFitsNowhereEndsAtEightPointsBreakingWords)
 }
 
 } // namespace
+
+namespace {
+
+// The smallest rectangle that holds every dark pixel of a page, and how many
+// dark pixels lie outside box.
+RECT DarkBounds(HDC dc, int width, int height, const RECT& box, int* outside)
+{
+    RECT bounds = {width, height, 0, 0};
+    *outside = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128)
+                continue;
+            const POINT p = {x, y};
+            if (!PtInRect(&box, p))
+                ++*outside;
+            bounds.left = x < bounds.left ? x : bounds.left;
+            bounds.top = y < bounds.top ? y : bounds.top;
+            bounds.right = x + 1 > bounds.right ? x + 1 : bounds.right;
+            bounds.bottom = y + 1 > bounds.bottom ? y + 1 : bounds.bottom;
+        }
+    }
+    return bounds;
+}
+
+} // namespace
+
+// The message's writer on Windows: the layout fitted in stage pixels is
+// written at scale times its place with the font scale times as large, so
+// the text covers its box at twice the place at scale 2 as it does at 1.
+TEST(MessageWriter, AtScaleTwoTheLayoutIsWrittenAtTwiceItsPlace)
+{
+    const char* text = "Season's greetings to all of you!";
+    CTextBox writer;
+    writer.FitFont(text, 155, 67);
+    const StageRect box = {74, 63, 229, 130};
+    RECT inked[2];
+    for (int scale = 1; scale <= 2; ++scale) {
+        SCOPED_TRACE(scale);
+        const StagePoint origin = {scale == 1 ? 0 : 20, scale == 1 ? 0 : 10};
+        Page page(700, 340, nullptr);
+        CDcCanvas canvas(page.Dc());
+        writer.Write(&canvas, text, box, scale, origin);
+        const RECT placed = {origin.x + scale * box.left, origin.y + scale * box.top, origin.x + scale * box.right,
+                             origin.y + scale * box.bottom};
+        int outside = 0;
+        inked[scale - 1] = DarkBounds(page.Dc(), 700, 340, placed, &outside);
+        EXPECT_EQ(outside, 0) << "the message left its box";
+        ASSERT_FALSE(IsRectEmpty(&inked[scale - 1])) << "nothing was written";
+    }
+    EXPECT_NEAR(inked[1].left, 20 + 2 * inked[0].left, 3);
+    EXPECT_NEAR(inked[1].top, 10 + 2 * inked[0].top, 3);
+    EXPECT_NEAR(inked[1].right, 20 + 2 * inked[0].right, 6);
+    EXPECT_NEAR(inked[1].bottom, 10 + 2 * inked[0].bottom, 6);
+}
