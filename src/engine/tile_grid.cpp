@@ -10,32 +10,6 @@ namespace {
 
 enum : uint8_t { kCellUntried = 0, kCellMade = 1, kCellNone = 2 };
 
-SpriteLook LookOf(CSprite* sprite)
-{
-    // A sprite with nothing to draw takes no place on the screen.
-    SpriteLook look = {};
-    int x = 0, y = 0;
-    if (!sprite->IsShown() || !sprite->FrameSource(&x, &y))
-        return look;
-    look.m_shown = 1;
-    StageRect bounds;
-    sprite->GetBounds(&bounds);
-    look.m_rect = SpriteRect16(bounds);
-    look.m_image = sprite->m_image;
-    look.m_imagesEntered = sprite->ImagesEntered();
-    look.m_sourceX = x;
-    look.m_sourceY = y;
-    look.m_writing = sprite->ShowsWriting() ? 1 : 0;
-    return look;
-}
-
-bool SameLook(const SpriteLook& a, const SpriteLook& b)
-{
-    return a.m_shown == b.m_shown && EqualRect(&a.m_rect, &b.m_rect) && a.m_image == b.m_image &&
-           a.m_imagesEntered == b.m_imagesEntered &&
-           a.m_sourceX == b.m_sourceX && a.m_sourceY == b.m_sourceY && a.m_writing == b.m_writing;
-}
-
 } // namespace
 
 CTileGrid::CTileGrid(HINSTANCE module, HWND owner, CSpriteWindowHost* host, CPresentation* presentation)
@@ -178,10 +152,10 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
         if (SameLook(look, m_looks[i]))
             continue;
         // A sprite that changed in place changes one part.
-        if (m_looks[i].m_shown && !(look.m_shown && EqualRect(&look.m_rect, &m_looks[i].m_rect)))
-            AddChanged(m_looks[i].m_rect);
+        if (m_looks[i].m_shown && !(look.m_shown && SameStageRect(look.m_rect, m_looks[i].m_rect)))
+            AddChanged(SpriteRect16(m_looks[i].m_rect));
         if (look.m_shown)
-            AddChanged(look.m_rect);
+            AddChanged(SpriteRect16(look.m_rect));
         m_looks[i] = look;
     }
     // The tiles under the changes.
@@ -219,7 +193,8 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
         window->ClearEntries();
         for (int i = 0; i < count; ++i) {
             RECT common;
-            if (m_looks[i].m_shown && IntersectRect(&common, &m_looks[i].m_rect, &tile))
+            const RECT place = SpriteRect16(m_looks[i].m_rect);
+            if (m_looks[i].m_shown && IntersectRect(&common, &place, &tile))
                 window->AddEntry(entries[i]);
         }
         window->SetGroupRect(&tile);

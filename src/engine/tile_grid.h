@@ -11,24 +11,13 @@
 
 #include "engine/presentation.h"
 #include "engine/sprite_window.h"
-#include "stage/strip_cache.h"
+#include "stage/sprite_look.h"
 
 struct SpriteEntry;
 
 enum {
     kTileWidth = 320, // stage pixels
     kTileHeight = 240,
-};
-
-// What a sprite put on the screen in the last frame.
-struct SpriteLook {
-    RECT m_rect; // stage pixels
-    StripHandle m_image;
-    int32_t m_imagesEntered; // of the sprite's image cache: a new bitmap may reuse a handle
-    int32_t m_sourceX;
-    int32_t m_sourceY;
-    int32_t m_shown;
-    int32_t m_writing;
 };
 
 class CTileGrid {

@@ -27,30 +27,6 @@ bool CFrameComposer::Resize(int width, int height, int scale)
     return m_stage.Resize(width, height) && m_frame.Resize(width * m_scale, height * m_scale);
 }
 
-CFrameComposer::Look CFrameComposer::LookOf(CSprite* sprite)
-{
-    // A sprite with nothing to draw takes no place.
-    Look look = {};
-    int x = 0, y = 0;
-    if (!sprite->IsShown() || !sprite->FrameSource(&x, &y))
-        return look;
-    look.shown = 1;
-    sprite->GetBounds(&look.rect);
-    look.image = sprite->m_image;
-    look.entered = sprite->ImagesEntered();
-    look.sourceX = x;
-    look.sourceY = y;
-    look.writing = sprite->ShowsWriting() ? 1 : 0;
-    return look;
-}
-
-bool CFrameComposer::SameLook(const Look& a, const Look& b)
-{
-    return a.shown == b.shown && a.rect.left == b.rect.left && a.rect.top == b.rect.top &&
-           a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom && a.image == b.image &&
-           a.entered == b.entered && a.sourceX == b.sourceX && a.sourceY == b.sourceY && a.writing == b.writing;
-}
-
 void CFrameComposer::AddPart(const StageRect& part)
 {
     const StageRect screen = {0, 0, m_stage.Width(), m_stage.Height()};
@@ -84,7 +60,7 @@ bool CFrameComposer::NoteChanges(CScene* scene)
 {
     const int count = scene->GetSpriteCount();
     if (count > m_lookCapacity) {
-        Look* grown = new (std::nothrow) Look[count];
+        SpriteLook* grown = new (std::nothrow) SpriteLook[count];
         if (grown == nullptr)
             return false;
         for (int i = 0; i < m_lookCount; ++i)
@@ -94,20 +70,20 @@ bool CFrameComposer::NoteChanges(CScene* scene)
         m_lookCapacity = count;
     }
     for (int i = 0; i < count; ++i) {
-        const Look now = LookOf(scene->GetSprite(i));
-        const Look before = i < m_lookCount ? m_looks[i] : Look();
+        const SpriteLook now = LookOf(scene->GetSprite(i));
+        const SpriteLook before = i < m_lookCount ? m_looks[i] : SpriteLook();
         if (i < m_lookCount && SameLook(now, before))
             continue;
-        if (before.shown)
-            AddPart(before.rect);
-        if (now.shown)
-            AddPart(now.rect);
+        if (before.m_shown)
+            AddPart(before.m_rect);
+        if (now.m_shown)
+            AddPart(now.m_rect);
         m_looks[i] = now;
     }
     // Sprites gone from the scene leave their last places.
     for (int i = count; i < m_lookCount; ++i)
-        if (m_looks[i].shown)
-            AddPart(m_looks[i].rect);
+        if (m_looks[i].m_shown)
+            AddPart(m_looks[i].m_rect);
     m_lookCount = count;
     return true;
 }
@@ -119,10 +95,10 @@ void CFrameComposer::DrawPart(CScene* scene, const StageRect& part)
     const int count = scene->GetSpriteCount();
     for (int i = 0; i < count && i < m_lookCount; ++i) {
         StageRect common;
-        if (!m_looks[i].shown || !IntersectStageRect(&common, m_looks[i].rect, part))
+        if (!m_looks[i].m_shown || !IntersectStageRect(&common, m_looks[i].m_rect, part))
             continue;
         CSprite* sprite = scene->GetSprite(i);
-        const StageRect& r = m_looks[i].rect;
+        const StageRect& r = m_looks[i].m_rect;
         const StageRect src = {0, 0, StageRectWidth(r), StageRectHeight(r)};
         sprite->SetDrawRects(&src, &r);
         sprite->Draw(&stageCanvas, &part);
@@ -134,7 +110,7 @@ void CFrameComposer::DrawPart(CScene* scene, const StageRect& part)
     const StagePoint origin = {0, 0};
     for (int i = 0; i < count && i < m_lookCount; ++i) {
         StageRect common;
-        if (!m_looks[i].writing || !IntersectStageRect(&common, m_looks[i].rect, part))
+        if (!m_looks[i].m_writing || !IntersectStageRect(&common, m_looks[i].m_rect, part))
             continue;
         const StageRect clip = {common.left * k, common.top * k, common.right * k, common.bottom * k};
         CSurfaceCanvas deviceCanvas(&m_frame, clip);

@@ -7,7 +7,7 @@
 
 #include "core/pixel_surface.h"
 #include "stage/stage_geometry.h"
-#include "stage/strip_cache.h"
+#include "stage/sprite_look.h"
 
 class CScene;
 class CSprite;
@@ -35,23 +35,12 @@ public:
     const CPixelSurface& Frame() const { return m_frame; }
 
 private:
-    struct Look {
-        int32_t shown;
-        StageRect rect;
-        StripHandle image;
-        int32_t entered;
-        int32_t sourceX;
-        int32_t sourceY;
-        int32_t writing;
-    };
-    static Look LookOf(CSprite* sprite);
-    static bool SameLook(const Look& a, const Look& b);
     // Notes what of the sprites' looks changed; false when the looks cannot grow.
     bool NoteChanges(CScene* scene);
     void AddPart(const StageRect& part);
     void DrawPart(CScene* scene, const StageRect& part);
 
-    Look* m_looks; // owned; one per sprite of the last frame
+    SpriteLook* m_looks; // owned; one per sprite of the last frame
     int32_t m_lookCount;
     int32_t m_lookCapacity;
     StageRect m_parts[kMostParts];       // stage pixels

@@ -42,6 +42,11 @@ inline bool StageRectEmpty(const StageRect& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
+inline bool SameStageRect(const StageRect& a, const StageRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 inline void OffsetStageRect(StageRect* r, int dx, int dy)
 {
     r->left += dx;

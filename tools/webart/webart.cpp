@@ -46,15 +46,23 @@ void Put16(std::vector<uint8_t>* out, unsigned value)
     out->push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-bool AddPicture(int id, const char* path, std::vector<uint8_t>* pack)
+// Reads the FIG file at path into *fig and points *stream at it; says why not.
+bool OpenFig(const char* path, std::vector<uint8_t>* fig, FigStream* stream)
 {
-    std::vector<uint8_t> fig;
-    if (!ReadFile(path, &fig)) {
+    if (!ReadFile(path, fig)) {
         fprintf(stderr, "webart: cannot read %s\n", path);
         return false;
     }
+    FigStartStream(stream, fig->data(), fig->size());
+    return true;
+}
+
+bool AddPicture(int id, const char* path, std::vector<uint8_t>* pack)
+{
+    std::vector<uint8_t> fig;
     FigStream stream;
-    FigStartStream(&stream, fig.data(), fig.size());
+    if (!OpenFig(path, &fig, &stream))
+        return false;
     FigImageRecord record;
     FigPixels pixels = {};
     CPixelSurface surface;
@@ -88,12 +96,9 @@ uint16_t Clamp16(int32_t value, int32_t low, int32_t high)
 bool AddFrames(const char* path, std::vector<uint8_t>* pack)
 {
     std::vector<uint8_t> fig;
-    if (!ReadFile(path, &fig)) {
-        fprintf(stderr, "webart: cannot read %s\n", path);
-        return false;
-    }
     FigStream stream;
-    FigStartStream(&stream, fig.data(), fig.size());
+    if (!OpenFig(path, &fig, &stream))
+        return false;
     if (!FigDecodeHeader(&stream) || stream.imageCount == 0) {
         fprintf(stderr, "webart: %s: no animation\n", path);
         return false;
