@@ -2,8 +2,9 @@
 // the title card, the sled riding, each of the four events from a click on
 // its board, the message on the drift (the page's own, a personalised
 // link's beyond Windows-1252, and that of a page festling-card wrote), the
-// card from a right click and from a click once the message shows, and the
-// same by touch: a tap on a board, a long press on an actor. Every frame
+// card from a right click and from a click once the message shows (the
+// greeting offered again once it closes), and the same by touch: a tap on a
+// board, a long press on an actor. Every frame
 // checked is compared pixel for pixel with the art; no console errors.
 // Usage: node ride_test.js PAGE.html FIG-FOLDER FESTLING-CARD
 "use strict";
@@ -166,16 +167,24 @@ async function main() {
                 const title = await ActorPoint(page, kIds.title);
                 await page.mouse.click(title.x, title.y, { button: "right" });
                 await WaitCard(page);
+                await ExpectSceneGone(page, "right click");
                 const details = await page.evaluate(() => window.cardDetails);
                 const message = await page.evaluate(() => document.body.dataset.message);
                 assert.deepEqual(details, { name: "sled", folder: "downhill", message: message, scale: 2 },
                                  "right click: what the card is told");
                 assert.ok(await page.evaluate(() => document.querySelector("dialog.festling-card[open]") !== null),
                           "right click: the card's dialog shows");
-                await ExpectSceneGone(page, "right click");
+                // Once the card is closed the page offers the greeting again.
+                assert.ok(await page.evaluate(() => document.getElementById("again").hidden), "again: hidden at first");
+                await page.keyboard.press("Escape");
+                await page.waitForFunction(() => document.body.dataset.card === "closed", kWait);
+                await page.waitForFunction(() => !document.getElementById("again").hidden, kWait);
+                await Promise.all([page.waitForNavigation(), page.click("#again")]);
+                await page.waitForFunction(() => Number(document.body.dataset.frames) >= 1, kWait);
+                await WaitShown(page, kIds.title);
                 assert.deepEqual(page.problems, [], "right click: console errors");
                 await page.close();
-                console.log("ok: a right click on an actor opens the card");
+                console.log("ok: a right click on an actor opens the card; once it closes, the greeting plays again");
             }
 
             // A personalised link's message, beyond Windows-1252, and the
