@@ -11,10 +11,11 @@ class CSprite;
 
 class CStageScene;
 
-// What a scene reports to whoever runs it (the engine).
+// What a scene reports to whoever runs it (the engine on Windows, the web
+// stage in the browser).
 class CSceneHost {
 public:
-    // The window showing the sprite repaints now: the sprite changed outside a frame.
+    // The sprite changed outside a frame: what shows it is drawn again now.
     virtual void RepaintSprite(CSprite* sprite) = 0;
     // Asks for the greeting card of the scene, which opens once the frame or
     // message in hand has ended. 1 when asked, 0 when no card can open.
