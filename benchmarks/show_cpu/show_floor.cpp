@@ -7,10 +7,9 @@
 #include <windows.h>
 #include <stdio.h>
 
-#include <new>
 
 #include "app/app.h"
-#include "app/main_window.h"
+#include "bench_show.h"
 #include "engine/engine.h"
 #include "floor_presenter.h"
 
@@ -26,15 +25,9 @@ void CALLBACK PrintMoves(HWND, UINT, UINT_PTR, DWORD)
 
 int main()
 {
-    HINSTANCE module = GetModuleHandleA(nullptr);
-    if (RegisterMainClass(module) == 0)
+    CApp* app = StartBenchShow();
+    if (app == nullptr)
         return 1;
-    char commandLine[] = "";
-    CApp* app = new (std::nothrow) CApp(module, commandLine);
-    if (app == nullptr || app->Window() == nullptr || app->Engine() == nullptr) {
-        printf("the show could not start\n");
-        return 1;
-    }
     // Before the first frame, which the message loop runs, creates the windows.
     app->Engine()->SetPresenterMaker(MakeFloorPresenter);
     SetTimer(nullptr, 0, 1000, PrintMoves);

@@ -10,10 +10,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <new>
 
 #include "app/app.h"
-#include "app/main_window.h"
+#include "bench_show.h"
 
 namespace {
 
@@ -50,15 +49,9 @@ void CALLBACK PrintFrames(HWND, UINT, UINT_PTR, DWORD)
 
 int main()
 {
-    HINSTANCE module = GetModuleHandleA(nullptr);
-    if (RegisterMainClass(module) == 0)
+    CApp* app = StartBenchShow();
+    if (app == nullptr)
         return 1;
-    char commandLine[] = "";
-    CApp* app = new (std::nothrow) CApp(module, commandLine);
-    if (app == nullptr || app->Window() == nullptr || app->Engine() == nullptr) {
-        printf("the show could not start\n");
-        return 1;
-    }
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     SetTimer(nullptr, 0, 1000, PrintFrames);

@@ -6,10 +6,7 @@ StripHandle CSurfaceStrips::Strip(int imageId, int kind)
     // the id's low 16 bits, as the program reads it.
     if (m_pictures == nullptr || kind != kImageKindFig)
         return nullptr;
-    const CPixelSurface* picture = m_pictures->Picture(imageId & 0xFFFF);
-    if (picture != nullptr)
-        ++m_entered;
-    return AsStrip(picture);
+    return AsStrip(m_pictures->Picture(imageId & 0xFFFF));
 }
 
 StageSize CSurfaceStrips::StripSize(StripHandle strip) const

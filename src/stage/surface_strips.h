@@ -1,5 +1,7 @@
 // A sprite's strips as plain pixel surfaces: the pictures of a picture set,
-// decoded once for every sprite, so the cache itself holds nothing.
+// decoded once for every sprite, so the cache itself holds nothing. The
+// pictures live as long as the set: a handle never comes to stand for
+// another picture, and no strip ever enters (Entered stays 0).
 #pragma once
 
 #include "core/pixel_surface.h"
@@ -8,17 +10,16 @@
 
 class CSurfaceStrips final : public CStripCache {
 public:
-    explicit CSurfaceStrips(const CPictureSet* pictures) : m_pictures(pictures), m_entered(0) {}
+    explicit CSurfaceStrips(const CPictureSet* pictures) : m_pictures(pictures) {}
 
     StripHandle Strip(int imageId, int kind) override;
     StripHandle Held(int imageId) override { return Strip(imageId, kImageKindFig); }
     StageSize StripSize(StripHandle strip) const override;
-    int32_t Entered() const override { return m_entered; }
+    int32_t Entered() const override { return 0; }
 
     static StripHandle AsStrip(const CPixelSurface* picture) { return reinterpret_cast<StripHandle>(picture); }
     static const CPixelSurface* SurfaceOf(StripHandle strip) { return reinterpret_cast<const CPixelSurface*>(strip); }
 
 private:
     const CPictureSet* m_pictures;
-    int32_t m_entered;
 };

@@ -76,7 +76,7 @@ const int32_t* WebChangedPart(int index)
 // it fell on an actor.
 int WebPointer(int action, int x, int y)
 {
-    if (action < kWebPointerMove || action > kWebPointerCard)
+    if (action < kWebPointerDown || action > kWebPointerCard)
         return 0;
     return g_stage.Pointer(static_cast<WebPointerAction>(action), x, y) ? 1 : 0;
 }

@@ -78,9 +78,7 @@ bool CWebStage::Pointer(WebPointerAction action, int x, int y)
     CSprite* target = m_scene->MouseCaptor() != nullptr ? m_scene->MouseCaptor() : sprite;
     if (target == nullptr)
         return false;
-    const SpriteMouse mouse = action == kWebPointerDown ? kMouseLeftDown
-                              : action == kWebPointerUp ? kMouseLeftUp
-                                                        : kMouseMove;
+    const SpriteMouse mouse = action == kWebPointerDown ? kMouseLeftDown : kMouseLeftUp;
     if (target->OnMouse(mouse) == kMouseAsRightClick && sprite != nullptr)
         m_scene->OpenCard();
     return sprite != nullptr;

@@ -14,7 +14,6 @@ class CSprite;
 
 // What the pointer did, as the page tells it.
 enum WebPointerAction {
-    kWebPointerMove = 0,
     kWebPointerDown = 1,  // a left click or a tap
     kWebPointerUp = 2,
     kWebPointerCard = 3,  // a right click or a long press

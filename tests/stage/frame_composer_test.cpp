@@ -160,6 +160,9 @@ TEST_F(FrameComposerTest, FramesDrawTheSpritesBottomFirstAndRedrawOnlyWhatChange
     EXPECT_EQ(Differing(), 0);
 
     EXPECT_EQ(composer.Compose(&scene), 0) << "nothing changed";
+    // An actor loads its strip again every step: the same picture is no change.
+    low->LoadStrip(1, 0, kImageKindFig);
+    EXPECT_EQ(composer.Compose(&scene), 0) << "the same strip loaded again";
 
     // Moving the top sprite changes its old and its new place; the old one
     // is drawn again from what lies beneath (no trail).
@@ -203,7 +206,8 @@ TEST_F(FrameComposerTest, WritingLiesOverTheEnlargedPictureWithinItsOwnSprite)
 {
     Actor* writer = scene.Add(1, 1, 4, 4, 10, 8);
     writer->m_box = MakeStageRect(2, 2, 20, 5); // wider than the sprite
-    Actor* over = scene.Add(2, 2, 0, 0, 12, 6);
+    // A sprite drawn later, over part of the box and beyond the writer.
+    scene.Add(2, 2, 8, 7, 12, 6);
     ASSERT_TRUE(composer.Resize(24, 16, 2));
     composer.Compose(&scene);
     EXPECT_EQ(Differing(), 0) << "no writing yet";
@@ -218,7 +222,6 @@ TEST_F(FrameComposerTest, WritingLiesOverTheEnlargedPictureWithinItsOwnSprite)
             else
                 EXPECT_EQ(frame.At(x, y), Expected(x, y)) << x << "," << y;
         }
-    (void)over;
 }
 
 TEST(SurfaceCanvas, AStripDrawnIntoAClipKeepsItsSourceAndItsOwnKey)
