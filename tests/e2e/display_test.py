@@ -39,6 +39,7 @@ class Desktop:
         with os.fdopen(read_end) as f:
             number = f.readline().strip()
         self.procs = []
+        os.makedirs(ARTIFACTS, exist_ok=True)
         if not number:
             self.close()
             raise AssertionError("Xvfb did not start")
@@ -179,8 +180,9 @@ class DisplayTest(unittest.TestCase):
             pixels, uniform = reduced(desktop.screenshot(), x, y, 282, 155, k)
             return uniform and picture_share(self.title, pixels) >= 0.98
 
-        self.assertTrue(wait_until(shows, timeout=60, interval=0.2), "no title card of %d x %d at %r" %
-                        (282 * k, 155 * k, (x, y)))
+        if not wait_until(shows, timeout=60, interval=0.2):
+            desktop.screenshot(save_as="display-no-title.png")
+            self.fail("no title card of %d x %d at %r (display-no-title.png)" % (282 * k, 155 * k, (x, y)))
         return x, y
 
     def test_at_192_dpi_every_pixel_of_the_show_is_a_2_by_2_block(self):

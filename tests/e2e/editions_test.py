@@ -47,9 +47,10 @@ def in_other_format(data):
         value = struct.unpack_from("<Q" if src_width == 8 else "<I", data, opt + 72 + src_width * i)[0]
         struct.pack_into("<Q" if dst_width == 8 else "<I", new, 72 + dst_width * i, value & 0xFFFFFFFF)
     new[dst["rva_count"] - 4:dst["rva_count"] + 4 + 128] = data[opt + src["rva_count"] - 4:opt + src["rva_count"] + 4 + 128]
-    # The exception, TLS and load configuration tables are laid out by
-    # pointer width; in the other format they would be wrong, so they go.
-    for index in (3, 9, 10):
+    # The import tables (their thunks), the exception, TLS and load
+    # configuration tables and the delay imports are laid out by pointer
+    # width; in the other format they would be wrong, so they go.
+    for index in (1, 3, 9, 10, 12, 13):
         struct.pack_into("<II", new, dst["rva_count"] + 4 + 8 * index, 0, 0)
     head = bytearray(data[:opt])
     struct.pack_into("<H", head, nt + 4, dst["machine"])
