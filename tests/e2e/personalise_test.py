@@ -114,7 +114,9 @@ class Personalise(unittest.TestCase):
         self.assertEqual(s.probe("post", "#32770", MESSAGE_TITLE, str(WM_COMMAND), str(command)), 0)
         self.assertEqual(s.probe("gone", "#32770", MESSAGE_TITLE, "30000"), 0)
         if command == IDOK:
-            self.assertEqual(s.probe("wait", "#32770", "Save As", "30000"), 0, "no save dialog")
+            if s.probe("wait", "#32770", "Save As", "30000") != 0:
+                s.screenshot(save_as="personalise-no-save-dialog.png")
+                self.fail("no save dialog (personalise-no-save-dialog.png)")
             self.assertTrue(s.keyboard_ready("#32770", "Save As"), "the save dialog takes no keys")
 
     def message_on_the_drift(self, s, exe, name):
