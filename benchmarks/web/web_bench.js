@@ -92,12 +92,13 @@ async function PlayTheEvents(page) {
     const events = [[70, 7, 0], [101, 10, 0], [132, 11, 309], [163, 11, 350]];
     for (const [boardY, id, picture] of events) {
         const point = await page.evaluate(boardY => {
-            const canvas = document.getElementById("stage");
-            const box = canvas.getBoundingClientRect();
+            const stage = document.getElementById("stage");
+            const box = stage.getBoundingClientRect();
+            const width = Number(stage.dataset.width), height = Number(stage.dataset.height);
             const { screen } = window.FestlingLooks();
             const k = Number(document.body.dataset.scale);
             const x = (Math.trunc((screen.width - 640) / 2) + 527) * k, y = (Math.trunc((screen.height - 480) / 2) + boardY) * k;
-            return { x: box.x + x * box.width / canvas.width, y: box.y + y * box.height / canvas.height };
+            return { x: box.x + x * box.width / width, y: box.y + y * box.height / height };
         }, boardY);
         await page.mouse.click(point.x, point.y);
         await shown(id, picture);

@@ -223,7 +223,7 @@ TEST(MessageLayout, ATextLongerThanTheLayoutHoldsIsCutBetweenCharacters)
     FixedMeasure measure;
     MessageLayout layout;
     LayOutMessageAtSize(text.data(), text.size(), 100000, 100000, 0, false, &measure, &layout);
-    EXPECT_EQ(layout.textLength, kMessageLayoutBytes / 3 * 3);
+    EXPECT_EQ(layout.textLength, static_cast<size_t>(kMessageLayoutBytes / 3 * 3));
     EXPECT_EQ(layout.textLength % 3, 0u);
     ASSERT_EQ(layout.lineCount, 1);
     EXPECT_EQ(layout.lines[0].length, layout.textLength);

@@ -19,11 +19,10 @@ const kLargestPage = 512 * 1024;
 
 async function CanvasState(page) {
     return page.evaluate(() => {
-        const canvas = document.getElementById("stage");
-        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        const { width, height, data } = window.FestlingStagePixels();
         return {
-            width: canvas.width, height: canvas.height, scale: Number(document.body.dataset.scale),
-            box: canvas.getBoundingClientRect().toJSON(), pixels: Array.from(data),
+            width, height, scale: Number(document.body.dataset.scale),
+            box: document.getElementById("stage").getBoundingClientRect().toJSON(), pixels: Array.from(data),
             frames: Number(document.body.dataset.frames),
         };
     });

@@ -51,9 +51,9 @@ async function Phone(browser, url) {
     const name = "a phone held upright";
     const page = await Open(browser, url, { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
     const layout = await page.evaluate(() => {
-        const canvas = document.getElementById("stage");
-        return { scale: Number(document.body.dataset.scale), width: canvas.width,
-                 touchAction: getComputedStyle(canvas).touchAction,
+        const stage = document.getElementById("stage");
+        return { scale: Number(document.body.dataset.scale), width: Number(stage.dataset.width),
+                 touchAction: getComputedStyle(stage).touchAction,
                  viewport: document.querySelector('meta[name="viewport"]').content };
     });
     // Whole device pixels: two per art pixel fill 1170 of them with a
@@ -106,10 +106,10 @@ async function Keyboard(browser, url) {
     const name = "the keyboard alone";
     const page = await Open(browser, url, { width: 1024, height: 768, deviceScaleFactor: 1 });
     const canvas = await page.evaluate(() => {
-        const c = document.getElementById("stage");
-        return { role: c.getAttribute("role"), label: c.getAttribute("aria-label") || "" };
+        const stage = document.getElementById("stage");
+        return { role: stage.getAttribute("role"), label: stage.getAttribute("aria-label") || "" };
     });
-    assert.equal(canvas.role, "img", `${name}: the canvas is a picture`);
+    assert.equal(canvas.role, "img", `${name}: the ride is a picture`);
     assert.ok(canvas.label.length > 20, `${name}: the picture has a name`);
     await WaitShown(page, kIds.sign);
     await page.waitForFunction(() => !document.getElementById("boards").hidden, kWait);

@@ -44,25 +44,27 @@ async function Check(page, art, name) {
 // usable screen as the scene lays it out.
 async function ClientPoint(page, stageX, stageY) {
     return page.evaluate((stageX, stageY) => {
-        const canvas = document.getElementById("stage");
-        const box = canvas.getBoundingClientRect();
+        const stage = document.getElementById("stage");
+        const box = stage.getBoundingClientRect();
+        const width = Number(stage.dataset.width), height = Number(stage.dataset.height);
         const { screen } = window.FestlingLooks();
         const k = Number(document.body.dataset.scale);
         const x = (Math.trunc((screen.width - 640) / 2) + stageX) * k + Math.floor(k / 2);
         const y = (Math.trunc((screen.height - 480) / 2) + stageY) * k + Math.floor(k / 2);
-        return { x: box.x + x * box.width / canvas.width, y: box.y + y * box.height / canvas.height };
+        return { x: box.x + x * box.width / width, y: box.y + y * box.height / height };
     }, stageX, stageY);
 }
 
 // The middle of what actor id shows, as a client point.
 async function ActorPoint(page, id) {
     return page.evaluate(id => {
-        const canvas = document.getElementById("stage");
-        const box = canvas.getBoundingClientRect();
+        const stage = document.getElementById("stage");
+        const box = stage.getBoundingClientRect();
+        const width = Number(stage.dataset.width), height = Number(stage.dataset.height);
         const look = window.FestlingLooks().looks.find(l => l.id === id);
         const k = Number(document.body.dataset.scale);
-        return { x: box.x + (look.left + look.right) / 2 * k * box.width / canvas.width,
-                 y: box.y + (look.top + look.bottom) / 2 * k * box.height / canvas.height };
+        return { x: box.x + (look.left + look.right) / 2 * k * box.width / width,
+                 y: box.y + (look.top + look.bottom) / 2 * k * box.height / height };
     }, id);
 }
 
