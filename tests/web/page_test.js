@@ -13,9 +13,11 @@ const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const { WithBrowser, WatchedPage } = require("./browser");
 const { DecodeFirstImage } = require("./fig");
+const { LoadArt, Snapshot, CheckSnapshot } = require("./frame_check");
 
 const [pagePath, figPath] = process.argv.slice(2);
 const kLargestPage = 512 * 1024;
+const kTitleCardId = 2;
 
 async function CanvasState(page) {
     return page.evaluate(() => {
@@ -53,6 +55,7 @@ async function main() {
     assert.ok(size <= kLargestPage, `the page is ${size} bytes`);
     console.log(`page: ${size} bytes`);
     const art = DecodeFirstImage(fs.readFileSync(figPath));
+    const allArt = LoadArt(path.dirname(figPath));
     await WithBrowser(async browser => {
         const cases = [
             { name: "1024 x 768 at ratio 1", width: 1024, height: 768, ratio: 1, scale: 1 },
@@ -74,17 +77,22 @@ async function main() {
             CheckFrame(state, art, c.name);
 
             // A resize lays the stage out again on the new window: the scene
-            // plays on the new window's usable screen, the title card
-            // centred there.
+            // plays on the new window's usable screen, the title card (while
+            // it shows) centred there; every pixel as the actors' looks say.
             const layouts = await page.evaluate(() => Number(document.body.dataset.layouts));
             await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
             await page.waitForFunction(n => Number(document.body.dataset.layouts) > n, { timeout: 30000 }, layouts);
-            const resized = await CanvasState(page);
+            const resized = await Snapshot(page);
             assert.equal(resized.scale, 1, `${c.name}, resized: scale`);
             assert.deepEqual([resized.width, resized.height], [800, 600], `${c.name}, resized: the new usable screen`);
             assert.ok(Math.abs(resized.box.x * 2 + resized.box.width - 800) <= 1, `${c.name}, resized: centred across`);
             assert.ok(Math.abs(resized.box.y * 2 + resized.box.height - 600) <= 1, `${c.name}, resized: centred down`);
-            CheckFrame(resized, art, `${c.name}, resized to 800 x 600`);
+            const title = resized.looks.find(l => l.id === kTitleCardId && l.shown);
+            if (title)
+                assert.deepEqual([title.left, title.top], [Math.floor((800 - art.width) / 2), Math.floor((600 - art.height) / 2)],
+                                 `${c.name}, resized: the title card centred`);
+            assert.equal(CheckSnapshot(resized, allArt, `${c.name}, resized to 800 x 600`).differing, 0,
+                         `${c.name}, resized: pixels that differ from the art`);
             assert.deepEqual(page.problems, [], `${c.name}: console errors, warnings or network requests`);
             await page.close();
             console.log(`ok: ${c.name}`);
