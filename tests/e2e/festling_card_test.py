@@ -163,6 +163,11 @@ def program_fixtures():
         PROGRAM_FIXTURES["nolink.exe"] = program.replace(config, "CONFIX".encode("utf-16-le"))
         with open(PROBE, "rb") as f:
             PROGRAM_FIXTURES["probe.exe"] = f.read()
+        # A program that plays, changed outside its message: one letter of
+        # the stub that old systems print.
+        stub = b"This program cannot"
+        assert program.count(stub) == 1
+        PROGRAM_FIXTURES["changed.exe"] = program.replace(stub, b"this program cannot")
     return PROGRAM_FIXTURES
 
 
@@ -241,6 +246,14 @@ LIST_COPIES = {
     "Bjoern.EXE": stored("Dear Bj\u00f6rn,\nyour hat\nand scarf is on its way."),
     "zoe.exe": stored("Dear Zo\u00eb \"Z\",\nyour book is on its way."),
 }
+
+def stub_offset():
+    """Where the changed.exe fixture first differs from the program."""
+    with open(EXE, "rb") as f:
+        return f.read().index(b"This program cannot")
+
+
+STUB_OFFSET = stub_offset() if os.path.isfile(EXE) else -1
 
 # Each case: what it shows, the arguments (in a folder holding the fixtures),
 # the exit code, a pattern its standard error must match (None: it stays
@@ -422,8 +435,16 @@ CASES = [
      {os.path.join("cards", "anna.exe"): stored("Hello Anna!"),
       os.path.join("cards", "fritz.exe"): stored("Hello Fritz!")}),
 
+    ("a program compares as itself", ["compare", "festling.exe", "festling.exe"], 0, None,
+     r"^festling\.exe is festling\.exe with the same message\n$", {}),
+    ("a program changed beyond its message is told where",
+     ["compare", "festling.exe", "changed.exe"], 1,
+     r"changed\.exe differs from festling\.exe beyond the message, first at byte %d \(" % STUB_OFFSET, "", {}),
+    ("only Festling programs are compared", ["compare", "festling.exe", "nomessage.exe"], 1,
+     r"nomessage\.exe is not a Festling program", "", {}),
+
     # Wrong command lines: exit code 2 and a pointer to the help.
-    ("a command is needed", [], 2, r"name a command: show, personalise, batch or web \(see festling-card --help\)", "",
+    ("a command is needed", [], 2, r"name a command: show, personalise, batch, web or compare \(see festling-card --help\)", "",
      {}),
     ("an unknown command is named", ["greet", "festling.exe"], 2, r"there is no command 'greet'", "", {}),
     ("an unknown option is named", ["show", "--colour", "festling.exe"], 2,
@@ -452,6 +473,8 @@ CASES = [
      r"--in-place writes over festling\.exe; leave out -o copy\.exe", "", {}),
     ("a batch needs its list", ["batch", "festling.exe", "--template", "Hi", "-o", "cards"], 2,
      r"name the list with --list LIST\.csv", "", {}),
+    ("a comparison needs two programs", ["compare", "festling.exe"], 2,
+     r"name the program you built and the one you received", "", {}),
 ]
 
 
@@ -617,6 +640,22 @@ class CardTable:
                 self.assertEqual(changed, set(written), what)
                 for name, message in written.items():
                     self.assert_copy(os.path.join(folder, name), message)
+
+    def test_a_personalised_copy_compares_as_the_program_and_its_message_can_be_put_back(self):
+        folder = self.fixture_folder("compare")
+        code, _, err = self.run_card(["personalise", "festling.exe", "-o", "copy.exe", "--message", "Hi\nAnna"],
+                                     folder)
+        self.assertEqual((code, err), (0, ""))
+        code, out, err = self.run_card(["compare", "festling.exe", "copy.exe"], folder)
+        self.assertEqual((code, out, err), (0, "copy.exe is festling.exe with another message\n", ""))
+        # The program's own message put back gives the program itself, byte for byte.
+        with open(os.path.join(folder, "original.txt"), "wb") as f:
+            f.write(message_by_pefile(self.original).decode("cp1252").replace("\r\n", "\n").encode("utf-8") + b"\n")
+        code, _, err = self.run_card(["personalise", "copy.exe", "-o", "back.exe", "--message-file", "original.txt"],
+                                     folder)
+        self.assertEqual((code, err), (0, ""))
+        with open(EXE, "rb") as a, open(os.path.join(folder, "back.exe"), "rb") as b:
+            self.assertTrue(a.read() == b.read(), "the copy with the original message is not the program")
 
     def test_web_pages(self):
         _, built = page_message(WEB_PAGE)

@@ -1,5 +1,7 @@
 #include "card_program.h"
 
+#include <algorithm>
+
 #include "card_files.h"
 #include "message_text.h"
 #include "personalise/exe_writer.h"
@@ -63,6 +65,42 @@ const char* CCardProgram::CopyFault() const
         return nullptr;
     const char* placement = m_image.PlacementFault();
     return placement != nullptr ? placement : "its resource directory is not laid out as the program's writer rebuilds it";
+}
+
+bool CCardProgram::SameMessage(const std::string& stored) const
+{
+    uint32_t size = 0;
+    const uint8_t* message = Message(&size);
+    return message != nullptr && size == stored.size() && std::equal(stored.begin(), stored.end(), message);
+}
+
+namespace {
+
+class CMemorySink : public CByteSink {
+public:
+    explicit CMemorySink(std::vector<uint8_t>* bytes) : m_bytes(bytes) {}
+    bool Put(const void* bytes, uint32_t count) override
+    {
+        const uint8_t* from = static_cast<const uint8_t*>(bytes);
+        m_bytes->insert(m_bytes->end(), from, from + count);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t>* m_bytes;
+};
+
+} // namespace
+
+bool CCardProgram::CopyBytes(const std::string& stored, std::vector<uint8_t>* bytes)
+{
+    bytes->clear();
+    if (!m_image.ReplaceResourceData(kMessageResourceType, IntegerKey(kMessageResourceName),
+                                     reinterpret_cast<const uint8_t*>(stored.data()),
+                                     static_cast<uint32_t>(stored.size())))
+        return false;
+    CMemorySink sink(bytes);
+    return WriteExecutable(&m_image, &sink);
 }
 
 bool CCardProgram::WriteImage(CByteSink* sink, void* image)

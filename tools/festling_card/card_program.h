@@ -35,6 +35,13 @@ public:
     const uint8_t* Message(uint32_t* size) const;
     // Why the program's writer cannot write copies of this file, or null.
     const char* CopyFault() const;
+    // The file's bytes as read.
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    // True when the file carries this message (in its stored form).
+    bool SameMessage(const std::string& stored) const;
+    // The bytes of a copy that carries the message (in its stored form), as
+    // WriteCopy would write them.
+    bool CopyBytes(const std::string& stored, std::vector<uint8_t>* bytes);
 
     // Writes a copy that carries the message (in its stored form) at path,
     // through a temporary file in its folder (see ReplaceFileWith for
