@@ -11,8 +11,9 @@
 class CExeImage;
 
 // What the command needs from the window that runs it: the window owns the
-// dialogs; its close countdown pauses while the message is asked for; once a
-// file name has been chosen the window is closed.
+// dialogs; its close countdown pauses while any dialog of the command is
+// open and counts again from the end of it; once a file name has been chosen
+// and the copy written (or its failure told) the window is closed.
 class CPersonaliseHost {
 public:
     virtual void PauseCountdown() = 0;
@@ -37,6 +38,7 @@ enum PersonaliseFailure {
     kFailureOwnFileUnreadable,  // path: the program's own file
     kFailureNoTemporaryFile,
     kFailureStepNotStarted,     // path: the command line that did not start
+    kFailureCleanupNotStarted,  // path: the temporary copy the copy step could not have removed
 };
 void ReportFailure(HWND owner, PersonaliseFailure failure, const char* path);
 

@@ -2,7 +2,8 @@
 // scenarios look at and message the program's windows.
 //   probe wait <class> <title> <ms>   exit 0 once the window exists
 //   probe gone <class> <title> <ms>   exit 0 once it no longer exists
-//   probe post <class> <title> <msg> [wParam] [lParam]
+//   probe post <class> <title> <msg> [wParam] [lParam] [count]
+//                                     posts the message (count times)
 //   probe visible <class>             prints "x y w h" of each visible window of the class
 //   probe record-url <file> <url>     a stand-in browser: appends the URL it is given to the file
 //   probe client <class> <title>      prints "x y w h" of the window's client area on the screen
@@ -11,6 +12,11 @@
 //                                     window and it or a child has the focus
 //   probe hold <file> <marker> <ms>   holds the file open, sharing nothing, for
 //                                     ms; creates the marker file once it does
+//   probe hang <title> <x> <y> <w> <h> <event> <ms>
+//                                     shows a window there, signals the named
+//                                     event once it painted and then, with its
+//                                     window to paint again, stops taking
+//                                     messages for ms: a hung program
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -84,6 +90,28 @@ static int Hold(const char* path, const char* marker, DWORD ms)
     return 0;
 }
 
+// Stands for another program whose window stops answering.
+static int Hang(const char* title, int x, int y, int w, int h, const char* eventName, DWORD ms)
+{
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", title, WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr,
+                                  nullptr, nullptr, nullptr);
+    HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, eventName);
+    if (!window || !ready)
+        return 1;
+    // Beneath every other window, as the program under the show.
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    UpdateWindow(window);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    // It has something to paint, which it will never get to.
+    InvalidateRect(window, nullptr, TRUE);
+    SetEvent(ready);
+    CloseHandle(ready);
+    Sleep(ms);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 5 && strcmp(argv[1], "ready") == 0) {
@@ -114,12 +142,20 @@ int main(int argc, char** argv)
         UINT message = strtoul(argv[4], nullptr, 0);
         WPARAM wParam = argc > 5 ? strtoul(argv[5], nullptr, 0) : 0;
         LPARAM lParam = argc > 6 ? strtoul(argv[6], nullptr, 0) : 0;
-        return PostMessageA(hwnd, message, wParam, lParam) ? 0 : 1;
+        // A count posts the message that many times, in one go (the ticks of a timer, say).
+        unsigned long count = argc > 7 ? strtoul(argv[7], nullptr, 10) : 1;
+        for (unsigned long i = 0; i < count; ++i)
+            if (!PostMessageA(hwnd, message, wParam, lParam))
+                return 1;
+        return 0;
     }
     if (argc >= 3 && strcmp(argv[1], "visible") == 0) {
         EnumWindows(PrintVisible, reinterpret_cast<LPARAM>(argv[2]));
         return 0;
     }
+    if (argc >= 9 && strcmp(argv[1], "hang") == 0)
+        return Hang(argv[2], atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), argv[7],
+                    strtoul(argv[8], nullptr, 10));
     if (argc >= 5 && strcmp(argv[1], "hold") == 0)
         return Hold(argv[2], argv[3], strtoul(argv[4], nullptr, 10));
     if (argc >= 4 && strcmp(argv[1], "record-url") == 0)
