@@ -26,6 +26,10 @@ enum StepOutcome {
 // command wrote (a whole Festling program in the temporary folder) onto
 // another Festling program.
 bool CopyStepMayRun(const char* ownPath, const char* target, DWORD timeLimitMs);
+// The copy step once it may run: copies ownPath onto target and starts
+// deleteCommand, the delete step; a failed copy and a delete step that did
+// not start are each told in a message box.
+void RunCopyStep(const char* ownPath, const char* target, const char* deleteCommand, DWORD timeLimitMs);
 // The delete step: deletes path only when it is a Festling program.
 StepOutcome RunDeleteStep(const char* path, DWORD timeLimitMs);
 

@@ -250,3 +250,52 @@ TEST(ReplacementSteps, DeleteStepDeletesOnlyFestlingPrograms)
     EXPECT_NE(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
     RemoveFolder(folder);
 }
+
+namespace {
+// The message boxes a step showed, answered as they come.
+std::string g_stepBoxes;
+void CALLBACK AnswerErrorBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = FindWindowA("#32770", "Error");
+    if (box == nullptr)
+        return;
+    char text[1024] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    g_stepBoxes += text;
+    g_stepBoxes += "|";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+} // namespace
+
+TEST(ReplacementSteps, ACopyStepThatFailsOrCannotStartTheDeleteStepSaysSo)
+{
+    std::string own = TempPath("festling-own4.bin"), target = TempPath("festling-target4.bin");
+    // A delete step that cannot start: its program does not exist.
+    const std::string noStep = "\"" + TempPath("festling-no-such-program.exe") + "\" -2 " + own;
+    struct Case {
+        const char* name;
+        std::string target;
+        bool copies;
+        const char* told; // the boxes' texts in order, each ending in |
+    } cases[] = {
+        {"copied, the delete step did not start", target, true,
+         "Couldn't start the step that removes the temporary copy of the new program:\n"},
+        {"neither", TempPath("festling-no-such-folder\\P.EXE"), false,
+         "Couldn't open file.|Couldn't start the step that removes the temporary copy of the new program:\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(own, "new program");
+        WriteFile(target, "old program");
+        g_stepBoxes.clear();
+        UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerErrorBox);
+        RunCopyStep(own.c_str(), c.target.c_str(), noStep.c_str(), 1000);
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(g_stepBoxes.substr(0, strlen(c.told)), c.told) << c.name;
+        // The box names the temporary copy left behind.
+        EXPECT_NE(g_stepBoxes.find(own), std::string::npos) << c.name << ": " << g_stepBoxes;
+        EXPECT_EQ(ReadFile(own), "new program") << c.name;
+        EXPECT_EQ(ReadFile(target), c.copies ? "new program" : "old program") << c.name;
+    }
+    DeleteFileA(own.c_str());
+    DeleteFileA(target.c_str());
+}
