@@ -1,6 +1,6 @@
 #include "card_program.h"
 
-#include <algorithm>
+#include <string.h>
 
 #include "card_files.h"
 #include "message_text.h"
@@ -71,7 +71,7 @@ bool CCardProgram::SameMessage(const std::string& stored) const
 {
     uint32_t size = 0;
     const uint8_t* message = Message(&size);
-    return message != nullptr && size == stored.size() && std::equal(stored.begin(), stored.end(), message);
+    return message != nullptr && size == stored.size() && memcmp(message, stored.data(), size) == 0;
 }
 
 namespace {

@@ -48,13 +48,14 @@ int RunCompare(const Arguments& arguments)
     uint32_t messageSize = 0;
     const uint8_t* message = received.Message(&messageSize);
     std::string stored(reinterpret_cast<const char*>(message), messageSize);
+    const bool sameMessage = built.SameMessage(stored);
     std::vector<uint8_t> remade;
     if (!built.CopyBytes(stored, &remade))
         return ReportFault("cannot make a copy of " + builtPath + " with the message of " + receivedPath);
     const std::vector<uint8_t>& bytes = received.Bytes();
     if (remade == bytes) {
         PrintOutput("%s is %s with %s message\n", receivedPath.c_str(), builtPath.c_str(),
-                    built.Message(nullptr) != nullptr && built.SameMessage(stored) ? "the same" : "another");
+                    sameMessage ? "the same" : "another");
         return kExitDone;
     }
     size_t first = 0;
