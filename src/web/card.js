@@ -278,37 +278,27 @@ window.FestlingCard = (function () {
     }
 
     // The card as a modal <dialog>, or where the browser has none, as an
-    // element with the dialog's role over a backdrop, which holds the focus
-    // inside and closes on Escape as the dialog does.
+    // element with the dialog's role over a backdrop, which closes on Escape
+    // as the dialog does. Either way Tab and Shift+Tab go round the card's
+    // controls, never out of it to the page or the browser.
     function ModalBox(children, onEscape) {
         const native = typeof HTMLDialogElement === "function" &&
             typeof HTMLDialogElement.prototype.showModal === "function";
         const box = Element(native ? "dialog" : "div", { className: "festling-card", id: "festling-card" }, children);
-        if (native) {
-            box.addEventListener("cancel", event => {
-                event.preventDefault();
-                onEscape();
-            });
-            return { box, Show: () => box.showModal(), Hide: () => { if (box.open) box.close(); }, Remove: () => box.remove() };
-        }
-        box.classList.add("festling-card-modal");
-        box.setAttribute("role", "dialog");
-        box.setAttribute("aria-modal", "true");
-        box.setAttribute("open", "");
-        box.tabIndex = -1;
         const backdrop = Element("div", { className: "festling-card-backdrop" });
-        const focusable = () => [...box.querySelectorAll("button, a[href], input, textarea, [tabindex='0']")]
+        const focusable = () => [...box.querySelectorAll("button, a[href], input, textarea")]
             .filter(element => !element.closest("[hidden]") && !element.disabled);
         function OnKey(event) {
-            if (event.key === "Escape") {
+            if (event.key === "Escape" && !native) {
                 event.preventDefault();
                 onEscape();
-            } else if (event.key === "Tab") {
+            } else if (event.key === "Tab" && !event.ctrlKey && !event.altKey) {
                 const list = focusable();
                 if (list.length === 0)
                     return;
                 const at = list.indexOf(document.activeElement);
-                const next = event.shiftKey ? (at <= 0 ? list.length - 1 : at - 1) : (at < 0 || at === list.length - 1 ? 0 : at + 1);
+                const next = event.shiftKey ? (at <= 0 ? list.length - 1 : at - 1)
+                                            : (at < 0 || at === list.length - 1 ? 0 : at + 1);
                 event.preventDefault();
                 list[next].focus();
             }
@@ -319,17 +309,35 @@ window.FestlingCard = (function () {
             if (!box.contains(event.target))
                 (focusable()[0] || box).focus();
         }
+        if (native) {
+            box.addEventListener("cancel", event => {
+                event.preventDefault();
+                onEscape();
+            });
+        } else {
+            box.classList.add("festling-card-modal");
+            box.setAttribute("role", "dialog");
+            box.setAttribute("aria-modal", "true");
+            box.setAttribute("open", "");
+            box.tabIndex = -1;
+        }
         return {
             box,
             Show() {
-                document.body.append(backdrop);
                 document.addEventListener("keydown", OnKey, true);
+                if (native) {
+                    box.showModal();
+                    return;
+                }
+                document.body.append(backdrop);
                 document.addEventListener("focusin", OnFocus);
                 (focusable()[0] || box).focus();
             },
             Hide() {
                 document.removeEventListener("keydown", OnKey, true);
                 document.removeEventListener("focusin", OnFocus);
+                if (native && box.open)
+                    box.close();
                 box.removeAttribute("open");
                 backdrop.remove();
             },

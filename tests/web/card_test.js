@@ -258,7 +258,10 @@ async function MessageOf(browser, url) {
     await page.goto(url);
     await page.waitForFunction(() => Number(document.body.dataset.frames) > 0, { timeout: 30000 });
     const got = await page.evaluate(() => ({ text: document.body.dataset.message, from: document.body.dataset.messageFrom }));
-    assert.deepEqual(page.problems, [], `${url}: console errors, warnings or network requests`);
+    // A page on a web host comes from there.
+    const own = url.startsWith("http:") ? `network: ${new URL(url).origin}/` : null;
+    assert.deepEqual(page.problems.filter(p => own === null || !p.startsWith(own)), [],
+                     `${url}: console errors, warnings or network requests`);
     await page.close();
     return got;
 }

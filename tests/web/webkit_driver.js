@@ -24,7 +24,7 @@ const { fileURLToPath, pathToFileURL } = require("node:url");
 
 const kMiniBrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const kDriver = "/usr/bin/WebKitWebDriver";
-const kScreen = "3000x2200x24";
+const kScreen = "4200x3400x24";
 const kDefaultTimeout = 30000;
 const kPollMs = 40;
 
@@ -188,7 +188,15 @@ class WebKitPage {
             type: text => page.Actions([{ type: "key", id: "keyboard", actions: [...text].flatMap(c =>
                 [{ type: "keyDown", value: c }, { type: "keyUp", value: c }]) }]),
         };
-        const touch = list => [{ type: "pointer", id: "finger", parameters: { pointerType: "touch" }, actions: list }];
+        // WebKitGTK's driver turns touch actions into mouse events with no
+        // pointer events at all: a finger is sent as the mouse's pointer
+        // instead, and the output says so.
+        const touch = list => {
+            if (!page.toldTouch)
+                console.log("webkit: WebKitWebDriver sends touch without pointer events: touch comes as the mouse's pointer");
+            page.toldTouch = true;
+            return [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: list }];
+        };
         this.touchscreen = {
             tap: (x, y) => page.Actions(touch([{ type: "pointerMove", x: Math.round(x), y: Math.round(y) },
                                                { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }])),
@@ -209,8 +217,7 @@ class WebKitPage {
     async Ensure(scale) {
         if (this.driver !== null)
             return;
-        this.driver = new Driver(await this.browser.Display(), scale || 1);
-        await this.driver.Start();
+        this.driver = await this.browser.Driver(scale || 1);
     }
 
     Mouse(list) {
@@ -228,13 +235,16 @@ class WebKitPage {
         await this.Ensure();
         const script = `const done = arguments[arguments.length - 1];
 const take = () => (window.festlingProblems ? window.festlingProblems.splice(0) : []);
-Promise.resolve().then(() => (${fn}).apply(null, ${JSON.stringify(args)}))
+const list = ${JSON.stringify(args)};
+for (const i of ${JSON.stringify(args.flatMap((a, i) => (a === undefined ? [i] : [])))})
+    list[i] = undefined;
+Promise.resolve().then(() => (${fn}).apply(null, list))
     .then(value => done({ value: value === undefined ? null : JSON.parse(JSON.stringify(value)), problems: take() }),
-          error => done({ error: String(error && error.stack || error), problems: take() }));`;
+          error => done({ failure: String(error && error.message || error), problems: take() }));`;
         const answer = await this.driver.Command("POST", "/execute/async", { script, args: [] });
         this.problems.push(...answer.problems);
-        if (answer.error !== undefined)
-            throw new Error(`webkit: evaluation failed: ${answer.error}`);
+        if (answer.failure !== undefined)
+            throw new Error(`webkit: evaluation failed: ${answer.failure}`);
         return answer.value;
     }
 
@@ -252,7 +262,7 @@ Promise.resolve().then(() => (${fn}).apply(null, ${JSON.stringify(args)}))
                 if (value)
                     return value;
                 if (Date.now() > deadline)
-                    throw new Error(`webkit: waiting failed: ${timeout} ms exceeded for ${fn}`);
+                    throw new Error(`webkit: waiting failed: ${timeout} ms exceeded for ${fn} with ${JSON.stringify(args)}`);
                 await Pause(kPollMs);
             }
         });
@@ -300,18 +310,26 @@ Promise.resolve().then(() => (${fn}).apply(null, ${JSON.stringify(args)}))
                             `not ${whole}`);
             }
             if (viewport.hasTouch || viewport.isMobile)
-                console.log("webkit: no touch screen or mobile emulation: touch comes as WebDriver touch actions only");
+                console.log("webkit: no touch screen or mobile emulation here: the page sees a desktop with a mouse");
             // The window's frame (MiniBrowser's bar) is what the first size
             // shows beyond the page's.
             let rect = { width: viewport.width, height: viewport.height };
+            let inner = null;
             for (let attempt = 0; attempt < 3; ++attempt) {
                 await this.driver.Command("POST", "/window/rect", rect);
-                const inner = await this.Run(() => [innerWidth, innerHeight], []);
+                inner = await this.Run(() => [innerWidth, innerHeight], []);
                 if (inner[0] === viewport.width && inner[1] === viewport.height)
                     return;
                 rect = { width: rect.width + viewport.width - inner[0], height: rect.height + viewport.height - inner[1] };
             }
-            throw new Error(`webkit: the page cannot be made ${viewport.width} x ${viewport.height}`);
+            // MiniBrowser's bar keeps its window from being narrower than
+            // some 450 CSS pixels.
+            if (inner[0] > viewport.width && inner[1] === viewport.height) {
+                console.log(`webkit: MiniBrowser's window is no narrower than ${inner[0]} CSS pixels: ` +
+                            `the page is ${inner[0]} x ${inner[1]}, not ${viewport.width} x ${viewport.height}`);
+                return;
+            }
+            throw new Error(`webkit: the page cannot be made ${viewport.width} x ${viewport.height} (it is ${inner})`);
         });
     }
 
@@ -324,7 +342,7 @@ Promise.resolve().then(() => (${fn}).apply(null, ${JSON.stringify(args)}))
             if (this.driver === null)
                 return;
             await this.Run(() => null, []).catch(() => {});
-            await this.driver.Stop();
+            await this.browser.Release(this.driver);
             this.driver = null;
             this.browser.pages.delete(this);
         });
@@ -338,6 +356,30 @@ class WebKitBrowser {
         this.display = null;
         this.scratch = fs.mkdtempSync(path.join(os.tmpdir(), "festling-webkit-"));
         this.copies = new Map();
+        this.idle = [];
+    }
+
+    // A browser at scale: one a closed page left, or a new one. Starting
+    // MiniBrowser costs seconds; a page closed leaves a blank one behind.
+    async Driver(scale) {
+        const idle = this.idle.find(driver => driver.scale === scale);
+        if (idle) {
+            this.idle.splice(this.idle.indexOf(idle), 1);
+            return idle;
+        }
+        const driver = new Driver(await this.Display(), scale);
+        await driver.Start();
+        return driver;
+    }
+
+    async Release(driver) {
+        try {
+            await driver.Command("DELETE", "/actions");
+            await driver.Command("POST", "/url", { url: "about:blank" });
+            this.idle.push(driver);
+        } catch (error) {
+            await driver.Stop();
+        }
     }
 
     async Display() {
@@ -378,6 +420,8 @@ class WebKitBrowser {
     async close() {
         for (const page of [...this.pages])
             await page.close().catch(() => {});
+        for (const driver of this.idle.splice(0))
+            await driver.Stop();
         if (this.display !== null)
             (await this.display).process.kill();
         fs.rmSync(this.scratch, { recursive: true, force: true });
