@@ -29,12 +29,14 @@ async function Launch(profile) {
         return puppeteer.launch({
             browser: "firefox", protocol: "webDriverBiDi", executablePath: "/usr/bin/firefox-esr",
             headless: true, userDataDir: profile,
+            // Audio through Firefox's own stand-in device: CI has no sound
+            // card, and without one an AudioContext never starts.
             extraPrefsFirefox: {
                 "app.update.enabled": false, "browser.shell.checkDefaultBrowser": false,
                 "datareporting.policy.dataSubmissionEnabled": false, "network.captive-portal-service.enabled": false,
                 "network.connectivity-service.enabled": false, "browser.safebrowsing.malware.enabled": false,
                 "browser.safebrowsing.phishing.enabled": false, "extensions.update.enabled": false,
-                "media.autoplay.default": 0, "browser.download.folderList": 2, "browser.download.useDownloadDir": true,
+                "media.autoplay.default": 0, "media.cubeb.force_mock_context": true, "browser.download.folderList": 2, "browser.download.useDownloadDir": true,
                 "browser.download.always_ask_before_handling_new_types": false,
             },
         });

@@ -189,13 +189,14 @@ class WebKitPage {
                 [{ type: "keyDown", value: c }, { type: "keyUp", value: c }]) }]),
         };
         // WebKitGTK's driver turns touch actions into mouse events with no
-        // pointer events at all: a finger is sent as the mouse's pointer
-        // instead, and the output says so.
+        // pointer events at all; a pen gives pointer events, of a pointer
+        // that is no mouse (a tap, a long press) as a finger's are. So a
+        // finger is sent as a pen, and the output says so.
         const touch = list => {
             if (!page.toldTouch)
-                console.log("webkit: WebKitWebDriver sends touch without pointer events: touch comes as the mouse's pointer");
+                console.log("webkit: WebKitWebDriver has no touch with pointer events: a finger is sent as a pen");
             page.toldTouch = true;
-            return [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: list }];
+            return [{ type: "pointer", id: "pen", parameters: { pointerType: "pen" }, actions: list }];
         };
         this.touchscreen = {
             tap: (x, y) => page.Actions(touch([{ type: "pointerMove", x: Math.round(x), y: Math.round(y) },
@@ -252,20 +253,30 @@ Promise.resolve().then(() => (${fn}).apply(null, list))
         return this.Queued(() => this.Run(fn, args));
     }
 
-    // Polls the condition in the page until it holds or time runs out.
-    waitForFunction(fn, options, ...args) {
-        const timeout = (options && options.timeout) || kDefaultTimeout;
-        return this.Queued(async () => {
-            const deadline = Date.now() + timeout;
-            for (;;) {
-                const value = await this.Run(fn, args);
-                if (value)
-                    return value;
-                if (Date.now() > deadline)
-                    throw new Error(`webkit: waiting failed: ${timeout} ms exceeded for ${fn} with ${JSON.stringify(args)}`);
-                await Pause(kPollMs);
+    // Polls the condition in the page until it holds or time runs out; each
+    // look is one command in the queue, so that commands given meanwhile
+    // (the click a navigation waits for) run between them.
+    async waitForFunction(fn, options, ...args) {
+        return this.Poll(fn, args, (options && options.timeout) || kDefaultTimeout, false);
+    }
+
+    async Poll(fn, args, timeout, throughNavigation) {
+        const deadline = Date.now() + timeout;
+        for (;;) {
+            let value = false;
+            try {
+                value = await this.Queued(() => this.Run(fn, args));
+            } catch (error) {
+                // A document that goes away under the script answers with an error.
+                if (!throughNavigation)
+                    throw error;
             }
-        });
+            if (value)
+                return value;
+            if (Date.now() > deadline)
+                throw new Error(`webkit: waiting failed: ${timeout} ms exceeded for ${fn} with ${JSON.stringify(args)}`);
+            await Pause(kPollMs);
+        }
     }
 
     // The page after the next navigation: the document the scenario had is
@@ -273,8 +284,8 @@ Promise.resolve().then(() => (${fn}).apply(null, list))
     waitForNavigation(options) {
         const timeout = (options && options.timeout) || kDefaultTimeout;
         const mark = this.Queued(() => this.Run(() => { window.festlingOldDocument = true; }, []));
-        return mark.then(() => this.waitForFunction(
-            () => !window.festlingOldDocument && document.readyState === "complete", { timeout }));
+        return mark.then(() => this.Poll(
+            () => !window.festlingOldDocument && document.readyState === "complete", [], timeout, true));
     }
 
     async click(selector, options) {
