@@ -56,11 +56,14 @@ window.FestlingCard = (function () {
 .festling-card-area:focus-visible, .festling-card button:focus-visible, .festling-card a:focus-visible,
 .festling-card textarea:focus-visible, .festling-card input:focus-visible {
     outline: 3px solid #ffbf00; outline-offset: -3px; box-shadow: inset 0 0 0 5px #0a246a; }
-.festling-card-personalise, .festling-card-send { padding: 8px; display: grid; gap: 6px; }
+.festling-card-personalise, .festling-card-send { padding: 8px; display: grid; gap: 6px; box-sizing: border-box;
+    min-width: 260px; }
 .festling-card-personalise textarea { width: 100%; box-sizing: border-box; font: inherit; }
 .festling-card-buttons { display: flex; flex-wrap: wrap; gap: 6px; justify-content: flex-end; }
 .festling-card-buttons button, .festling-card-send a { min-height: 44px; min-width: 44px; font: inherit; padding: 0 12px; }
-.festling-card-send a { display: inline-flex; align-items: center; }
+.festling-card-send a { display: inline-flex; align-items: center; justify-self: start; }
+.festling-card-send a.festling-card-download { border: 1px solid #555; border-radius: 3px; background: #fff;
+    color: #0a246a; font-weight: bold; text-decoration: none; }
 .festling-card-note { margin: 0; color: #900; }
 .festling-card-status { margin: 0; font-weight: bold; }
 .festling-card-send input { width: 100%; box-sizing: border-box; font: inherit; min-height: 32px; }
@@ -472,6 +475,9 @@ window.FestlingCard = (function () {
         }
         pictureBox.append(...areas);
 
+        // The panels keep to the picture's width (or a phone's narrowest
+        // readable one), so that the card never spreads across the page.
+        form.style.width = send.style.width = Math.max(width * unit, 260) + "px";
         const modal = ModalBox([caption, pictureBox, form, send], Escape);
         const dialog = modal.box;
         dialog.setAttribute("aria-labelledby", title.id);
