@@ -29,6 +29,9 @@ async function Launch(profile) {
         return puppeteer.launch({
             browser: "firefox", protocol: "webDriverBiDi", executablePath: "/usr/bin/firefox-esr",
             headless: true, userDataDir: profile,
+            // BiDi hands large results (a whole canvas's pixels) over slowly;
+            // each test's own time limit is the one that counts.
+            protocolTimeout: 900000,
             // Audio through Firefox's own stand-in device: CI has no sound
             // card, and without one an AudioContext never starts.
             extraPrefsFirefox: {
