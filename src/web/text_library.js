@@ -1,97 +1,74 @@
-// The module's text calls, answered by the page's own fonts: the greeting
-// message laid out as the program lays it out (Arial at the first of five
-// sizes at which all of it fits its box, lines broken at blanks, words
-// split only at the smallest size), measured and drawn on a canvas.
+// The module's text calls, answered by the page's own fonts: the core lays
+// the greeting message out (core/message_layout) measuring through these
+// calls, and the lines it chose are drawn here with the same font, in their
+// paragraph's direction, on a canvas whose pixels go back to the module.
 mergeInto(LibraryManager.library, {
     $FestlingText: {
-        // Point sizes tried, largest first; a stage pixel is one of a 96-DPI screen.
-        sizes: [36, 24, 16, 12, 8],
+        // The core's sizes in points; a stage pixel is one of a 96-DPI screen.
+        points: [36, 24, 16, 12, 8],
         context: null,
+        drawing: null,
         Context: function () {
             if (!FestlingText.context)
                 FestlingText.context = document.createElement("canvas").getContext("2d");
             return FestlingText.context;
         },
-        Font: function (index) {
-            return Math.round(FestlingText.sizes[index] * 96 / 72) + "px Arial, 'Liberation Sans', Helvetica, sans-serif";
-        },
-        // The lines of text in a box of width x height at size index, each
-        // {text, top}; null when it does not all fit.
-        Layout: function (text, width, height, index) {
-            const context = FestlingText.Context();
-            context.font = FestlingText.Font(index);
-            const sample = context.measureText("Mg");
-            const lineHeight = Math.ceil(sample.fontBoundingBoxAscent !== undefined
-                ? sample.fontBoundingBoxAscent + sample.fontBoundingBoxDescent
-                : Math.round(FestlingText.sizes[index] * 96 / 72) * 1.15);
-            const breakWords = index === FestlingText.sizes.length - 1;
-            const measure = s => context.measureText(s).width;
-            const lines = [];
-            let top = 0;
-            const paragraphs = text.replace(/\t/g, " ").split(/\r\n|\r|\n/);
-            for (let p = 0; p < paragraphs.length; ++p) {
-                // A characters' array, so that no pair of surrogates is split.
-                let rest = Array.from(paragraphs[p]);
-                while (rest.length > 0) {
-                    if (height - top < lineHeight)
-                        return null;
-                    const whole = rest.join("");
-                    if (measure(whole) <= width) {
-                        lines.push({ text: whole, top: top });
-                        break;
-                    }
-                    let length = -1;
-                    for (let i = rest.length - 1; i > 0; --i) {
-                        if (rest[i] === " " && measure(rest.slice(0, i).join("")) <= width) {
-                            length = i;
-                            break;
-                        }
-                    }
-                    if (length < 0) {
-                        if (!breakWords)
-                            return null;
-                        length = rest.length - 1;
-                        while (length > 0 && measure(rest.slice(0, length).join("")) > width)
-                            --length;
-                        if (length === 0)
-                            return lines;
-                    }
-                    lines.push({ text: rest.slice(0, length).join(""), top: top });
-                    top += lineHeight;
-                    while (length < rest.length && rest[length] === " ")
-                        ++length;
-                    rest = rest.slice(length);
-                }
-                if (p < paragraphs.length - 1)
-                    top += lineHeight;
-            }
-            return lines;
+        Font: function (size) {
+            return Math.round(FestlingText.points[size] * 96 / 72) + "px Arial, 'Liberation Sans', Helvetica, sans-serif";
         },
     },
 
-    FestlingFitText__deps: ["$FestlingText"],
-    FestlingFitText: function (text, width, height) {
-        const message = UTF8ToString(text);
-        for (let i = 0; i < FestlingText.sizes.length - 1; ++i)
-            if (FestlingText.Layout(message, width, height, i) !== null)
-                return i;
-        return FestlingText.sizes.length - 1;
+    // The width of length bytes of UTF-8 at text, drawn at size (an index of
+    // the core's sizes), in whole pixels as the program's measure gives them.
+    FestlingMeasureText__deps: ["$FestlingText"],
+    FestlingMeasureText: function (text, length, size) {
+        const context = FestlingText.Context();
+        context.font = FestlingText.Font(size);
+        return Math.ceil(context.measureText(UTF8ToString(text, length)).width);
     },
 
-    FestlingDrawText__deps: ["$FestlingText"],
-    FestlingDrawText: function (text, width, height, index, scale, pixels) {
+    FestlingLineHeight__deps: ["$FestlingText"],
+    FestlingLineHeight: function (size) {
+        const context = FestlingText.Context();
+        context.font = FestlingText.Font(size);
+        const sample = context.measureText("Mg");
+        return Math.ceil(sample.fontBoundingBoxAscent !== undefined
+            ? sample.fontBoundingBoxAscent + sample.fontBoundingBoxDescent
+            : Math.round(FestlingText.points[size] * 96 / 72) * 1.15);
+    },
+
+    // A drawing of width x height pixels at scale, for the lines that follow.
+    FestlingBeginText__deps: ["$FestlingText"],
+    FestlingBeginText: function (width, height, scale) {
         const canvas = document.createElement("canvas");
         canvas.width = width * scale;
         canvas.height = height * scale;
         const context = canvas.getContext("2d");
-        const lines = FestlingText.Layout(UTF8ToString(text), width, height, index) || [];
         context.scale(scale, scale);
-        context.font = FestlingText.Font(index);
         context.textBaseline = "top";
         context.fillStyle = "#000";
-        for (const line of lines)
-            context.fillText(line.text, 0, line.top);
-        const drawn = context.getImageData(0, 0, canvas.width, canvas.height).data;
+        FestlingText.drawing = { context: context, width: width };
+    },
+
+    // One laid-out line (length bytes of UTF-8 at text) at top, in its
+    // paragraph's direction: a right-to-left line starts at the box's right
+    // edge, and the browser orders the characters of a line of mixed text.
+    FestlingDrawLine__deps: ["$FestlingText"],
+    FestlingDrawLine: function (text, length, top, size, rightToLeft) {
+        const drawing = FestlingText.drawing;
+        const context = drawing.context;
+        context.font = FestlingText.Font(size);
+        context.direction = rightToLeft ? "rtl" : "ltr";
+        context.textAlign = rightToLeft ? "right" : "left";
+        context.fillText(UTF8ToString(text, length), rightToLeft ? drawing.width : 0, top);
+    },
+
+    // The drawing's pixels (black ink over alpha 0) into pixels of the module.
+    FestlingEndText__deps: ["$FestlingText"],
+    FestlingEndText: function (pixels) {
+        const context = FestlingText.drawing.context;
+        const drawn = context.getImageData(0, 0, context.canvas.width, context.canvas.height).data;
         HEAPU8.set(drawn, pixels);
+        FestlingText.drawing = null;
     },
 });

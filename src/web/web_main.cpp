@@ -100,6 +100,23 @@ int WebScreenHeight()
     return g_stage.Screen().cy;
 }
 
+// Where the scene's stage begins on the usable screen, in stage pixels.
+int WebStageLeft()
+{
+    return g_stage.StageOrigin().x;
+}
+
+int WebStageTop()
+{
+    return g_stage.StageOrigin().y;
+}
+
+// Asks the scene for its card (the keyboard's way to it): 1 when asked.
+int WebOpenCard()
+{
+    return g_stage.AskForCard() ? 1 : 0;
+}
+
 // 1 once when the scene has asked for its card.
 int WebCardRequested()
 {

@@ -5,6 +5,26 @@
 #include "stage/sprite.h"
 #include "stage/surface_strips.h"
 
+namespace {
+
+// What of the stage must stay in sight on a narrow screen: the signpost's
+// right edge lies 269 stage pixels right of the stage's centre (it spans
+// 405 to 589), and the sled's path and the drift stay nearer to it. A
+// screen this wide shows them all around the centred stage; only the
+// stage's edges, where trees and snowball throwers come and go, are lost.
+enum { kRideWidth = 2 * (589 - 320), kRideHeight = 480 };
+// The largest usable screen the scene plays on, in stage pixels: a wider
+// window would only add see-through canvas that the browser composes again
+// on every frame. The ride on it is centred in the window.
+enum { kLargestScreenWidth = 1600, kLargestScreenHeight = 1000 };
+
+int Smaller(int a, int b)
+{
+    return a < b ? a : b;
+}
+
+} // namespace
+
 CWebStage::CWebStage() : m_scene(nullptr), m_screen(), m_cardAsked(false) {}
 
 CWebStage::~CWebStage()
@@ -12,16 +32,65 @@ CWebStage::~CWebStage()
     delete m_scene;
 }
 
+int CWebStage::ScaleFor(int dpi, int width, int height)
+{
+    // The program's rule first; then, up to the display's own scale, as
+    // large as the part of the ride that must be seen still fits: a phone
+    // held upright fills its width with whole device pixels.
+    int scale = StageScale(dpi, width, height);
+    const int display = StageScale(dpi, 0x7FFF * 64, 0x7FFF * 64);
+    while (scale < display && (scale + 1) * kRideWidth <= width && (scale + 1) * kRideHeight <= height)
+        ++scale;
+    return scale;
+}
+
 bool CWebStage::Layout(int width, int height, int dpi)
 {
-    const int scale = StageScale(dpi, width, height);
+    const int scale = ScaleFor(dpi, width, height);
+    const StageSize screen = {Smaller(width / scale, kLargestScreenWidth), Smaller(height / scale, kLargestScreenHeight)};
     if (m_scene == nullptr) {
-        m_screen = StageSize{width / scale, height / scale};
+        m_screen = screen;
         m_scene = CreateDownhillScene(&m_platform, this, 10);
         if (m_scene == nullptr)
             return false;
+    } else if (screen.cx != m_screen.cx || screen.cy != m_screen.cy) {
+        Relayout(screen);
     }
     return m_composer.Resize(m_screen.cx, m_screen.cy, scale);
+}
+
+void CWebStage::Relayout(StageSize screen)
+{
+    // The scene goes on where it is: its stage is centred on the new screen
+    // and every actor moves with it. Actors that place themselves from the
+    // stage's origin every step follow it anyway; the others (the title
+    // card, an actor standing still) are moved here.
+    const int oldX = m_scene->m_stageX, oldY = m_scene->m_stageY;
+    m_screen = screen;
+    m_scene->SetUsableScreen(screen.cx, screen.cy);
+    m_scene->SetStageOrigin();
+    const int dx = m_scene->m_stageX - oldX, dy = m_scene->m_stageY - oldY;
+    for (int i = 0; i < m_scene->GetSpriteCount(); ++i) {
+        CSprite* sprite = m_scene->GetSprite(i);
+        StageRect bounds;
+        sprite->GetBounds(&bounds);
+        bounds = MakeStageRect(bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy);
+        sprite->SetBounds(&bounds);
+    }
+}
+
+StagePoint CWebStage::StageOrigin() const
+{
+    const StagePoint origin = {m_scene != nullptr ? m_scene->m_stageX : 0, m_scene != nullptr ? m_scene->m_stageY : 0};
+    return origin;
+}
+
+bool CWebStage::AskForCard()
+{
+    if (m_scene == nullptr || m_scene->CardShown())
+        return false;
+    m_scene->OpenCard();
+    return true;
 }
 
 const CStageScene* CWebStage::Scene() const

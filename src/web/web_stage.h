@@ -28,11 +28,22 @@ public:
 
     CWebPlatform& Platform() { return m_platform; }
     // Lays the stage out on a window of width x height device pixels at dpi
-    // (96 x devicePixelRatio): the scale now. The scene lays itself out on
-    // the first window's usable screen and keeps that layout, centred in
-    // the window at its scale, as the program does on another monitor.
-    // False when the frame cannot be made.
+    // (96 x devicePixelRatio). The scene lays itself out on the window's
+    // usable screen (up to a largest one, centred in the window); a later
+    // layout for another size moves the scene's stage and its actors to the
+    // new screen's centre, and the ride goes on where it was. False when
+    // the frame cannot be made.
     bool Layout(int width, int height, int dpi);
+    // The scale for a window of width x height device pixels at dpi: the
+    // program's rule, raised towards the display's scale as far as the
+    // signpost, the sled's path and the drift still fit.
+    static int ScaleFor(int dpi, int width, int height);
+    // Where the scene's 640 x 480 stage begins on the usable screen.
+    StagePoint StageOrigin() const;
+    // Asks the scene for its card, as a right click on an actor does (the
+    // page's keyboard way to it). False when there is no scene or the card
+    // was asked for already.
+    bool AskForCard();
     // One step of the scene and the frame's pixels where they changed; the
     // number of parts changed (ChangedPart). None once the card is asked for.
     int Frame();
@@ -60,6 +71,7 @@ public:
     StagePoint StagePointOf(StagePoint screen) const override;
 
 private:
+    void Relayout(StageSize screen);
     CSprite* ShownSpriteAt(StagePoint stage) const;
 
     CWebPlatform m_platform;

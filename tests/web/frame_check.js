@@ -23,7 +23,7 @@ function LoadArt(folder) {
     return art;
 }
 
-// The canvas's pixels with the looks of the same frame, read as the next
+// The stage's pixels (its canvas tiles) with the looks of the same frame, read as the next
 // frame ends (a click between frames changes the looks before the canvas),
 // or at once when no frame is to come (the card is open).
 async function Snapshot(page, { now = false } = {}) {
@@ -33,14 +33,14 @@ async function Snapshot(page, { now = false } = {}) {
                 observer.disconnect();
                 resolve();
             }).observe(document.body, { attributes: true, attributeFilter: ["data-frames"] }));
-        const canvas = document.getElementById("stage");
-        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        const stage = document.getElementById("stage");
+        const { width, height, data } = window.FestlingStagePixels();
         let text = "";
         for (let i = 0; i < data.length; i += 0x8000)
             text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
         const { screen, looks } = window.FestlingLooks();
-        return { width: canvas.width, height: canvas.height, scale: Number(document.body.dataset.scale),
-                 box: canvas.getBoundingClientRect().toJSON(), pixels: btoa(text), screen, looks,
+        return { width, height, scale: Number(document.body.dataset.scale),
+                 box: stage.getBoundingClientRect().toJSON(), pixels: btoa(text), screen, looks,
                  frames: Number(document.body.dataset.frames) };
     }, now);
 }

@@ -2,7 +2,8 @@
 // link's #m= fragment, from the page itself (the build's own message, and
 // pages written by festling-card web, opened from disk), held to the
 // program's limit of 255 characters with a line break counting as two, and
-// any Unicode text kept whole.
+// any Unicode text kept whole; a link's message that was cut or could not
+// be read is told in a notice on the page.
 // Usage: node message_test.js PAGE.html MSGTEXT.bin FESTLING-CARD
 "use strict";
 const assert = require("node:assert/strict");
@@ -22,10 +23,17 @@ async function MessageOf(browser, url) {
     const page = await WatchedPage(browser);
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.message !== undefined, { timeout: 30000 });
-    const got = await page.evaluate(() => ({
-        text: document.body.dataset.message, from: document.body.dataset.messageFrom,
-        cut: document.body.dataset.messageCut === "true",
-    }));
+    const got = await page.evaluate(() => {
+        const notice = document.getElementById("notice");
+        const box = notice.getBoundingClientRect();
+        return {
+            text: document.body.dataset.message, from: document.body.dataset.messageFrom,
+            cut: document.body.dataset.messageCut === "true",
+            // What the page tells, when it tells something it can be seen.
+            notice: !notice.hidden && box.width > 0 && box.height > 0 && notice.textContent.length > 20
+                ? document.body.dataset.notice : "none",
+        };
+    });
     assert.deepEqual(page.problems, [], `${url}: console errors, warnings or network requests`);
     await page.close();
     return got;
@@ -54,13 +62,18 @@ async function main() {
              { text: "Line\ntwo\nthree", from: "link", cut: false }],
             ["a link's other fields and a plus", base + "#x=1&m=Hi%2Bthere+you", { text: "Hi+there+you", from: "link", cut: false }],
             ["255 characters are kept whole", linked(letters(255)), { text: letters(255), from: "link", cut: false }],
-            ["a longer message is cut at 255", linked(letters(300)), { text: letters(255), from: "link", cut: true }],
+            ["a longer message is cut at 255", linked(letters(300)), { text: letters(255), from: "link", cut: true, notice: "cut" }],
             ["a line break counts as two", linked(letters(253) + "\n"), { text: letters(253) + "\n", from: "link", cut: false }],
             ["a line break that does not fit is left out", linked(letters(254) + "\nxyz"),
-             { text: letters(254), from: "link", cut: true }],
+             { text: letters(254), from: "link", cut: true, notice: "cut" }],
             ["characters beyond the first plane count one each", linked("\u{1F384}".repeat(260)),
-             { text: "\u{1F384}".repeat(255), from: "link", cut: true }],
-            ["a fragment that is no UTF-8 leaves the page's own", base + "#m=caf%E9", { text: own, from: "page", cut: false }],
+             { text: "\u{1F384}".repeat(255), from: "link", cut: true, notice: "cut" }],
+            ["a link of 10,000 characters is cut and says so", linked(letters(10000)),
+             { text: letters(255), from: "link", cut: true, notice: "cut" }],
+            ["a fragment that is no UTF-8 leaves the page's own and says so", base + "#m=caf%E9",
+             { text: own, from: "page", cut: false, notice: "unreadable" }],
+            ["a broken percent sign too", base + "#m=50%25%2", { text: own, from: "page", cut: false, notice: "unreadable" }],
+            ["a lone surrogate too", base + "#m=a%ED%A0%80b", { text: own, from: "page", cut: false, notice: "unreadable" }],
             ["an empty link message leaves the page's own", base + "#m=", { text: own, from: "page", cut: false }],
             ["a page written by festling-card web", card, { text, from: "page", cut: false }],
             ["a link wins over the page's message", card + "#m=" + encodeURIComponent("\u00a1Hola!"),
@@ -70,7 +83,7 @@ async function main() {
         ];
         await WithBrowser(async browser => {
             for (const [what, url, want] of cases) {
-                assert.deepEqual(await MessageOf(browser, url), want, what);
+                assert.deepEqual(await MessageOf(browser, url), { notice: "none", ...want }, what);
                 console.log(`ok: ${what}`);
             }
         });

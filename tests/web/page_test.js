@@ -1,25 +1,30 @@
 // The web edition in Debian's Chromium, headless, driven through the
 // DevTools protocol: the page opened from disk shows the title card with the
 // art's own pixels, centred, enlarged by whole pixels at the scale the window
-// and devicePixelRatio give, follows a resize, and logs no error.
+// and devicePixelRatio give, lays itself out again on a resize, and logs no
+// error; it carries the program's icon and a description; a browser without
+// what the page needs gets a message in words, and no tune.
 // Usage: node page_test.js PAGE.html FIG351.fig
 "use strict";
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const { WithBrowser, WatchedPage } = require("./browser");
 const { DecodeFirstImage } = require("./fig");
+const { LoadArt, Snapshot, CheckSnapshot } = require("./frame_check");
 
 const [pagePath, figPath] = process.argv.slice(2);
 const kLargestPage = 512 * 1024;
+const kTitleCardId = 2;
 
 async function CanvasState(page) {
     return page.evaluate(() => {
-        const canvas = document.getElementById("stage");
-        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+        const { width, height, data } = window.FestlingStagePixels();
         return {
-            width: canvas.width, height: canvas.height, scale: Number(document.body.dataset.scale),
-            box: canvas.getBoundingClientRect().toJSON(), pixels: Array.from(data),
+            width, height, scale: Number(document.body.dataset.scale),
+            box: document.getElementById("stage").getBoundingClientRect().toJSON(), pixels: Array.from(data),
             frames: Number(document.body.dataset.frames),
         };
     });
@@ -50,6 +55,7 @@ async function main() {
     assert.ok(size <= kLargestPage, `the page is ${size} bytes`);
     console.log(`page: ${size} bytes`);
     const art = DecodeFirstImage(fs.readFileSync(figPath));
+    const allArt = LoadArt(path.dirname(figPath));
     await WithBrowser(async browser => {
         const cases = [
             { name: "1024 x 768 at ratio 1", width: 1024, height: 768, ratio: 1, scale: 1 },
@@ -71,19 +77,85 @@ async function main() {
             CheckFrame(state, art, c.name);
 
             // A resize lays the stage out again on the new window: the scene
-            // keeps its layout, centred there at the new window's scale.
+            // plays on the new window's usable screen, the title card (while
+            // it shows) centred there; every pixel as the actors' looks say.
             const layouts = await page.evaluate(() => Number(document.body.dataset.layouts));
             await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
             await page.waitForFunction(n => Number(document.body.dataset.layouts) > n, { timeout: 30000 }, layouts);
-            const resized = await CanvasState(page);
+            const resized = await Snapshot(page);
             assert.equal(resized.scale, 1, `${c.name}, resized: scale`);
-            assert.equal(resized.width, state.width / state.scale, `${c.name}, resized: the same usable screen`);
+            assert.deepEqual([resized.width, resized.height], [800, 600], `${c.name}, resized: the new usable screen`);
             assert.ok(Math.abs(resized.box.x * 2 + resized.box.width - 800) <= 1, `${c.name}, resized: centred across`);
             assert.ok(Math.abs(resized.box.y * 2 + resized.box.height - 600) <= 1, `${c.name}, resized: centred down`);
-            CheckFrame(resized, art, `${c.name}, resized to 800 x 600`);
+            const title = resized.looks.find(l => l.id === kTitleCardId && l.shown);
+            if (title)
+                assert.deepEqual([title.left, title.top], [Math.floor((800 - art.width) / 2), Math.floor((600 - art.height) / 2)],
+                                 `${c.name}, resized: the title card centred`);
+            assert.equal(CheckSnapshot(resized, allArt, `${c.name}, resized to 800 x 600`).differing, 0,
+                         `${c.name}, resized: pixels that differ from the art`);
             assert.deepEqual(page.problems, [], `${c.name}: console errors, warnings or network requests`);
             await page.close();
             console.log(`ok: ${c.name}`);
+        }
+
+        // The page's icon is the program's own, inside the page; a
+        // description and a preview's title and text for a link to it.
+        {
+            const page = await WatchedPage(browser);
+            await page.goto(pathToFileURL(pagePath).href);
+            const head = await page.evaluate(() => ({
+                icon: document.querySelector('link[rel="icon"]').href,
+                description: document.querySelector('meta[name="description"]').content,
+                ogTitle: document.querySelector('meta[property="og:title"]').content,
+                ogDescription: document.querySelector('meta[property="og:description"]').content,
+            }));
+            const icon = fs.readFileSync(path.join(path.dirname(figPath), "festling.ico"));
+            assert.equal(head.icon, `data:image/x-icon;base64,${icon.toString("base64")}`, "the page's icon is the program's");
+            for (const field of ["description", "ogTitle", "ogDescription"])
+                assert.ok(head[field].length > 10, `the page's ${field}`);
+            assert.deepEqual(page.problems, [], "head: console errors, warnings or network requests");
+            await page.close();
+            console.log("ok: the program's icon and the page's description");
+        }
+
+        // A browser without what the page needs: a copy of the page with
+        // the capability taken away before anything runs. The page says what
+        // is missing and what to use; no ride, no offer of the tune.
+        const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "festling-web-page-"));
+        try {
+            const source = fs.readFileSync(pagePath, "utf8");
+            const lacks = [
+                { name: "DecompressionStream", script: "delete window.DecompressionStream;" },
+                { name: "WebAssembly", script: "delete window.WebAssembly;" },
+            ];
+            for (const lack of lacks) {
+                const copy = path.join(scratch, `without-${lack.name}.html`);
+                fs.writeFileSync(copy, source.replace("<head>", `<head>\n<script>${lack.script}</script>`));
+                const page = await WatchedPage(browser);
+                await page.goto(pathToFileURL(copy).href);
+                await page.waitForFunction(() => document.body.dataset.problem !== undefined, { timeout: 30000 });
+                const told = await page.evaluate(() => {
+                    const problem = document.getElementById("problem");
+                    const box = problem.getBoundingClientRect();
+                    return { text: problem.textContent, seen: !problem.hidden && box.width > 0 && box.height > 0,
+                             tune: document.body.dataset.tune, note: !document.getElementById("tune-note").hidden,
+                             frames: document.body.dataset.frames };
+                });
+                assert.ok(told.seen, `without ${lack.name}: the message shows`);
+                assert.ok(told.text.includes(lack.name) && /Firefox|Chrome|Safari/.test(told.text),
+                          `without ${lack.name}: says what is missing and what to use (${told.text})`);
+                assert.equal(told.tune, "none", `without ${lack.name}: no tune`);
+                assert.equal(told.note, false, `without ${lack.name}: no offer of the tune`);
+                assert.equal(told.frames, undefined, `without ${lack.name}: no ride`);
+                // A click does not start a tune over nothing.
+                await page.mouse.click(100, 100);
+                assert.equal(await page.evaluate(() => document.body.dataset.tune), "none", `without ${lack.name}: still no tune`);
+                assert.deepEqual(page.problems, [], `without ${lack.name}: console errors`);
+                await page.close();
+                console.log(`ok: without ${lack.name} the page says so`);
+            }
+        } finally {
+            fs.rmSync(scratch, { recursive: true, force: true });
         }
     });
 }

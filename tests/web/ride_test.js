@@ -14,75 +14,18 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
-const { WithBrowser, WatchedPage } = require("./browser");
+const { WithBrowser } = require("./browser");
 const { LoadArt, Snapshot, CheckSnapshot } = require("./frame_check");
+const steps = require("./ride_steps");
+const { kWait, kIds, kSnowman, kDrift, kBoardX, kBoardY, Open, WaitShown, ClientPoint, ActorPoint, ClickBoard, WaitCard,
+        MessageBox } = steps;
 
 const [pagePath, figFolder, cardTool] = process.argv.slice(2);
 const art = LoadArt(figFolder);
-const kWait = { timeout: 60000 };
-
-const kIds = { title: 2, sled: 3, sign: 4, bigTree: 7, girl: 9, boy: 10, obstacle: 11 };
-const kSnowman = 309, kDrift = 350;
-// The signpost's boards in stage pixels of the 640 x 480 stage: a point
-// inside each.
-const kBoardX = 527;
-const kBoardY = [70, 101, 132, 163];
-
-async function Open(browser, url, viewport) {
-    const page = await WatchedPage(browser);
-    await page.setViewport(viewport);
-    await page.goto(url);
-    await page.waitForFunction(() => Number(document.body.dataset.frames) >= 1, kWait);
-    return page;
-}
-
-// Waits until the actor id shows (and, when given, shows picture).
-async function WaitShown(page, id, picture) {
-    await page.waitForFunction((id, picture) => window.FestlingLooks().looks.some(
-        l => l.id === id && l.shown && (picture === undefined || l.picture === picture)), kWait, id, picture);
-}
 
 // The frame now against the art; returns the message's ink.
 async function Check(page, name) {
-    const snapshot = await Snapshot(page);
-    const { differing, ink } = CheckSnapshot(snapshot, art, name);
-    assert.equal(differing, 0, `${name}: pixels that differ from the art`);
-    return { ink, snapshot };
-}
-
-// The client point of a stage point of the 640 x 480 stage, centred on the
-// usable screen as the scene lays it out.
-async function ClientPoint(page, stageX, stageY) {
-    return page.evaluate((stageX, stageY) => {
-        const canvas = document.getElementById("stage");
-        const box = canvas.getBoundingClientRect();
-        const { screen } = window.FestlingLooks();
-        const k = Number(document.body.dataset.scale);
-        const x = (Math.trunc((screen.width - 640) / 2) + stageX) * k + Math.floor(k / 2);
-        const y = (Math.trunc((screen.height - 480) / 2) + stageY) * k + Math.floor(k / 2);
-        return { x: box.x + x * box.width / canvas.width, y: box.y + y * box.height / canvas.height };
-    }, stageX, stageY);
-}
-
-// The middle of what actor id shows, as a client point.
-async function ActorPoint(page, id) {
-    return page.evaluate(id => {
-        const canvas = document.getElementById("stage");
-        const box = canvas.getBoundingClientRect();
-        const look = window.FestlingLooks().looks.find(l => l.id === id);
-        const k = Number(document.body.dataset.scale);
-        return { x: box.x + (look.left + look.right) / 2 * k * box.width / canvas.width,
-                 y: box.y + (look.top + look.bottom) / 2 * k * box.height / canvas.height };
-    }, id);
-}
-
-async function ClickBoard(page, board) {
-    const p = await ClientPoint(page, kBoardX, kBoardY[board - 1]);
-    await page.mouse.click(p.x, p.y);
-}
-
-async function WaitCard(page) {
-    await page.waitForFunction(() => document.body.dataset.card === "open", kWait);
+    return steps.Check(page, art, name);
 }
 
 // Once the card is asked for, the scene's actors are gone from the canvas.
@@ -114,18 +57,6 @@ async function Ride(page, name) {
     const { ink, snapshot } = await Check(page, `${name}: the message on the drift`);
     assert.ok(ink > 50, `${name}: the message is written on the drift (${ink} dark pixels)`);
     return snapshot;
-}
-
-// The pixels of the message's box, for comparing two messages.
-function MessageBox(snapshot) {
-    const drift = snapshot.looks.find(l => l.writing);
-    const k = snapshot.scale, pixels = Buffer.from(snapshot.pixels, "base64");
-    const rows = [];
-    for (let y = (drift.top + 43) * k; y < (drift.top + 110) * k; ++y) {
-        const from = (y * snapshot.width + (drift.left + 64) * k) * 4;
-        rows.push(pixels.subarray(from, from + 155 * k * 4).toString("hex"));
-    }
-    return rows.join("");
 }
 
 async function main() {

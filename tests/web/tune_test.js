@@ -1,7 +1,8 @@
 // The tune in the web edition, in headless Chromium: the page says it waits
 // for a click or tap, plays the program's own MIDI tune at the first one
-// (every note of it, read here apart from the page's reader), once, and
-// its voices make sound for as long as the tune lasts and then fall silent.
+// (every note of it, read here apart from the page's reader), once, its
+// voices made as their time comes, and they make sound for as long as the
+// tune lasts and then fall silent.
 // Usage: node tune_test.js PAGE.html TUNE.mid
 "use strict";
 const assert = require("node:assert/strict");
@@ -91,19 +92,23 @@ async function main() {
         assert.ok(during.every(peak => peak <= 1), "no sample beyond full scale");
         assert.equal(rendered.peaks[rendered.peaks.length - 1], 0, "sound after the tune's end");
 
-        // A click starts it: the note goes and every note is scheduled.
+        // A click starts it: the note goes, every note is to play, and the
+        // voices are made as their time comes (first those of the first
+        // seconds, then more).
         await page.mouse.click(400, 300);
         await page.waitForFunction(() => document.body.dataset.tune !== "waiting", { timeout: 30000 });
         const playing = await page.evaluate(() => ({
-            tune: document.body.dataset.tune, voices: Number(document.body.dataset.tuneVoices),
-            note: document.getElementById("tune-note") !== null,
+            tune: document.body.dataset.tune, notes: Number(document.body.dataset.tuneNotes),
+            voices: Number(document.body.dataset.tuneVoices), note: document.getElementById("tune-note") !== null,
         }));
-        assert.deepEqual(playing, { tune: "playing", voices: tune.count, note: false });
+        assert.deepEqual({ ...playing, voices: undefined }, { tune: "playing", notes: tune.count, voices: undefined, note: false });
+        assert.ok(playing.voices >= 1 && playing.voices < tune.count, `${playing.voices} voices made at first`);
+        await page.waitForFunction(n => Number(document.body.dataset.tuneVoices) > n, { timeout: 30000 }, playing.voices);
 
         // Another click or key does not start it again.
         await page.mouse.click(100, 100);
         await page.keyboard.press("a");
-        const again = await page.evaluate(() => [document.body.dataset.tune, Number(document.body.dataset.tuneVoices)]);
+        const again = await page.evaluate(() => [document.body.dataset.tune, Number(document.body.dataset.tuneNotes)]);
         assert.deepEqual(again, ["playing", tune.count]);
         assert.deepEqual(page.problems, [], "console errors, warnings or network requests");
         console.log(`ok: ${tune.count} notes over ${tune.length.toFixed(1)} s, played at the first click`);

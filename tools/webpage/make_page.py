@@ -4,9 +4,10 @@ OUT.html: the web edition as one self-contained page: the module (its
 WebAssembly inside), the picture pack and the program's tune (base64), the
 program's own greeting message put into the template, and the greeting
 card's script with the card animation's images (webart --frames) and the
-link area code. The tune, the message and the area code are the files the
-resource script names for IDM_MUSIC, IDR_MESSAGE and IDR_AREA_CODE, so the
-page plays, says and links what festling.exe does. Refuses a page over 512
+link area code, and the program's icon as the page's own. The tune, the
+message, the area code and the icon are the files the resource script names
+for IDM_MUSIC, IDR_MESSAGE, IDR_AREA_CODE and IDI_FESTLING, so the page
+plays, says, links and looks like what festling.exe does. Refuses a page over 512
 KiB, the budget a page sent by mail keeps to; writes a temporary file
 renamed into place, so an existing page is never left half-written."""
 import base64
@@ -54,11 +55,12 @@ def main():
         tune_path = resource_file(script_path, script, "IDM_MUSIC", "MIDI")
         message_path = resource_file(script_path, script, "IDR_MESSAGE", "MSGTEXT")
         area_code_path = resource_file(script_path, script, "IDR_AREA_CODE", "CONFIG")
+        icon_path = resource_file(script_path, script, "IDI_FESTLING", "ICON")
     except ValueError as error:
         print(f"make_page: {error}", file=sys.stderr)
         return 1
     parts = {}
-    for mark, path in (("@ART@", art_path), ("@TUNE@", tune_path)):
+    for mark, path in (("@ART@", art_path), ("@TUNE@", tune_path), ("@ICON@", icon_path)):
         with open(path, "rb") as f:
             parts[mark] = base64.b64encode(f.read()).decode("ascii")
     with open(message_path, "rb") as f:
@@ -73,7 +75,7 @@ def main():
             return 1
     card = re.sub("@(CARDFRAMES|AREACODE)@", lambda m: card_parts[m.group(0)], card)
     parts["@CARD@"] = card
-    for mark in ("@MODULE@", "@ART@", "@TUNE@", "@MESSAGE@", "@CARD@"):
+    for mark in ("@MODULE@", "@ART@", "@TUNE@", "@ICON@", "@MESSAGE@", "@CARD@"):
         if page.count(mark) != 1:
             print(f"make_page: {template_path} must hold {mark} once", file=sys.stderr)
             return 1
@@ -90,7 +92,7 @@ def main():
             print(f"make_page: {path} holds the message's mark", file=sys.stderr)
             return 1
     # One pass, so that nothing put in is read again for a mark.
-    page = re.sub("@(MODULE|ART|TUNE|MESSAGE|CARD)@",
+    page = re.sub("@(MODULE|ART|TUNE|ICON|MESSAGE|CARD)@",
                   lambda m: module if m.group(0) == "@MODULE@" else parts[m.group(0)], page)
     data = page.encode("utf-8")
     if len(data) > LARGEST_PAGE:
