@@ -29,11 +29,26 @@ MESSAGE_MARK = b'<meta name="festling-message" content="'
 
 WINDOWS = os.path.join(os.path.dirname(EXE), "festling-card.exe")
 MESSAGE_KEY = ("MSGTEXT", 101)
+UNICODE_KEY = ("MSGUTF8", 101)
 
 
 def stored(text):
     """A message as the program stores it: Windows-1252 with CR LF line ends."""
     return text.replace("\r\n", "\n").replace("\n", "\r\n").encode("cp1252")
+
+
+def stored_message_text():
+    """The built program's own message, as show prints it."""
+    with open(os.path.join(os.environ["FESTLING_SOURCE_DIR"], "resources", "generated", "msgtext.bin"), "rb") as f:
+        return f.read().decode("cp1252").replace("\r\n", "\n")
+
+
+def stored_forms(text, closest):
+    """A message in any script as the program stores it: its closest
+    Windows-1252 form (given, so that the test states it) and its UTF-8 form,
+    both with CR LF line ends."""
+    crlf = lambda t: t.replace("\r\n", "\n").replace("\n", "\r\n")
+    return (crlf(closest).encode("cp1252"), crlf(text).encode("utf-8"))
 
 
 def resources_by_pefile(path):
@@ -161,6 +176,11 @@ def program_fixtures():
         config = "CONFIG".encode("utf-16-le")
         assert program.count(config) == 1
         PROGRAM_FIXTURES["nolink.exe"] = program.replace(config, "CONFIX".encode("utf-16-le"))
+        # A copy made before messages in any script: no MSGUTF8 (its type
+        # renamed, keeping the directory's order).
+        unicode_type = "MSGUTF8".encode("utf-16-le")
+        assert program.count(unicode_type) == 1
+        PROGRAM_FIXTURES["older.exe"] = program.replace(unicode_type, "MSGUTF9".encode("utf-16-le"))
         with open(PROBE, "rb") as f:
             PROGRAM_FIXTURES["probe.exe"] = f.read()
     return PROGRAM_FIXTURES
@@ -266,6 +286,26 @@ CASES = [
     ("every character of Windows-1252 is stored as its byte",
      ["personalise", "festling.exe", "-o", "copy.exe", "--message", EVERY_CHARACTER], 0, None, "218 characters",
      {"copy.exe": stored(EVERY_CHARACTER)}),
+    ("a Polish message keeps its Unicode form, and its letters without accents beside it",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105\nja\u017a\u0144"],
+     0, None, r"wrote copy\.exe with a message of 18 characters \(kept in any script in MSGUTF8 101",
+     {"copy.exe": stored_forms("Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105\nja\u017a\u0144",
+                               "Zaz\u00f3lc gesla\njazn")}),
+    ("a Chinese message is kept whole, its Windows-1252 form question marks",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "Merry\nXmas \u65b0\u5e74\u5feb\u4e50!"], 0, None,
+     "wrote", {"copy.exe": stored_forms("Merry\nXmas \u65b0\u5e74\u5feb\u4e50!", "Merry\nXmas ????!")}),
+    ("a Hebrew message is kept whole",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "\u05e9\u05dc\u05d5\u05dd \u05d7\u05d2 \u05e9\u05de\u05d7"], 0, None,
+     "wrote", {"copy.exe": stored_forms("\u05e9\u05dc\u05d5\u05dd \u05d7\u05d2 \u05e9\u05de\u05d7", "???? ?? ???")}),
+    ("an Arabic message is kept whole",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "\u0639\u064a\u062f \u0645\u0628\u0627\u0631\u0643"], 0, None,
+     "wrote", {"copy.exe": stored_forms("\u0639\u064a\u062f \u0645\u0628\u0627\u0631\u0643", "??? ?????")}),
+    ("a message in any script counts as the web edition counts: a character beyond the first plane is one",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "\U0001f384" * 255], 0, None, "255 characters",
+     {"copy.exe": stored_forms("\U0001f384" * 255, "?" * 255)}),
+    ("a message in any script one character too long is refused at that character",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "\u65b0" * 256], 1,
+     r"the message is 256 characters long but the message dialog takes 255 .* at line 1, column 256$", "", {}),
     ("a message may start with a dash and follow the output",
      ["personalise", "-o", "copy.exe", "--message=-- tea at five --", "festling.exe"], 0, None, "wrote",
      {"copy.exe": stored("-- tea at five --")}),
@@ -344,9 +384,12 @@ CASES = [
     ("a damaged program gives no copies for a list",
      ["batch", "nolink.exe", "--list", "list.csv", "--template", "Hi", "-o", "cards"], 1,
      r"nolink\.exe is damaged and would not play", "", {}),
-    ("a character outside Windows-1252 is named with its place",
-     ["personalise", "festling.exe", "-o", "old.exe", "--message", "Merry\nXmas \u4e2d!"], 1,
-     r"U\+4E2D '\u4e2d' at line 2, column 6 of the message has no Windows-1252 form", "", {}),
+    ("a copy made before messages in any script takes Windows-1252 only, and says what to change",
+     ["personalise", "older.exe", "-o", "old.exe", "--message", "Merry\nXmas \u4e2d!"], 1,
+     r"U\+4E2D '\u4e2d' at line 2, column 6 of the message has no Windows-1252 form; older\.exe was made before "
+     r"messages in any script .*write the message in Windows-1252 characters or personalise a newer Festling program$",
+     "", {}),
+
     ("a message one character too long is refused at that character",
      ["personalise", "festling.exe", "-o", "copy.exe", "--message", message_of(256)], 1,
      r"the message is 256 characters long but the message dialog takes 255 .* at line 1, column 256$", "", {}),
@@ -578,18 +621,24 @@ class CardTable:
         return folder
 
     def assert_copy(self, path, message):
-        """The copy carries the message, read by the program's own reader and by
-        pefile, and everything else of the program unchanged."""
+        """The copy carries the message (its Windows-1252 bytes, or both its
+        stored forms), read by the program's own reader and by pefile, and
+        everything else of the program unchanged."""
+        windows1252, unicode = message if isinstance(message, tuple) else (message, b"")
         code, out, err = self.run_card(["show", path], self.root)
         self.assertEqual((code, err), (0, ""), path)
-        self.assertEqual(shown_message(out), message.decode("cp1252").replace("\r\n", "\n"), path)
+        shown = unicode.decode("utf-8") if unicode else windows1252.decode("cp1252")
+        self.assertEqual(shown_message(out), shown.replace("\r\n", "\n"), path)
         self.assertIn("personalised copies: can be written", out)
-        rows = [row if row[:2] != ("MSGTEXT", "101") else row[:3] + (len(message),) for row in self.original_rows]
+        sizes = {("MSGTEXT", "101"): len(windows1252), ("MSGUTF8", "101"): len(unicode)}
+        rows = [row[:3] + (sizes[row[:2]],) if row[:2] in sizes else row for row in self.original_rows]
         self.assertEqual(shown_resources(out), rows, path)
         copied = resources_by_pefile(path)
-        self.assertEqual(message_by_pefile(copied), message, path)
-        self.assertEqual({k: v for k, v in copied.items() if k[:2] != MESSAGE_KEY},
-                         {k: v for k, v in self.original.items() if k[:2] != MESSAGE_KEY}, path)
+        self.assertEqual(message_by_pefile(copied), windows1252, path)
+        unicode_forms = [data for (kind, name, _), data in copied.items() if (kind, name) == UNICODE_KEY]
+        self.assertEqual(unicode_forms, [unicode], path)
+        kept = lambda resources: {k: v for k, v in resources.items() if k[:2] not in (MESSAGE_KEY, UNICODE_KEY)}
+        self.assertEqual(kept(copied), kept(self.original), path)
 
     def test_command_lines(self):
         for number, (what, args, code, err_pattern, out_pattern, written) in enumerate(CASES):
@@ -617,6 +666,21 @@ class CardTable:
                 self.assertEqual(changed, set(written), what)
                 for name, message in written.items():
                     self.assert_copy(os.path.join(folder, name), message)
+
+    def test_a_message_in_any_script_and_back_leaves_no_unicode_form(self):
+        folder = self.fixture_folder("rewritten")
+        chinese = "\u65b0\u5e74\u5feb\u4e50"
+        for source, target, message, expected in [
+                ("festling.exe", "chinese.exe", chinese, stored_forms(chinese, "????")),
+                ("chinese.exe", "plain.exe", "Hi", stored("Hi")),
+                ("plain.exe", "again.exe", chinese, stored_forms(chinese, "????"))]:
+            code, out, err = self.run_card(["personalise", source, "-o", target, "--message", message], folder)
+            self.assertEqual((code, err), (0, ""), target)
+            self.assert_copy(os.path.join(folder, target), expected)
+        # A copy made before messages in any script still shows its message.
+        code, out, err = self.run_card(["show", "older.exe"], folder)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(shown_message(out), stored_message_text())
 
     def test_web_pages(self):
         _, built = page_message(WEB_PAGE)
