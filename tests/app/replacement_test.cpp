@@ -217,7 +217,7 @@ TEST(ReplacementSteps, CopyStepRunsOnlyFromTheTemporaryCopyOntoAFestlingProgram)
     std::string temporary = U8(temporaryName), notProgram = U8(notProgramName);
     WriteFile(temporary, program);
     WriteFile(notProgram, "half a program");
-    std::string folder = MakeScratchFolder("festling-copy-step \xC5\x81\xC3\xB3d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4 \xF0\x9F\x8E\x84");
+    std::string folder = MakeScratchFolder("festling-copy-step \xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4 \xF0\x9F\x8E\x84");
     std::string target = folder + "festling.exe", other = folder + "other.exe", text = folder + "keep.txt";
     WriteFile(target, program);
     WriteFile(other, program);
@@ -246,7 +246,7 @@ TEST(ReplacementSteps, CopyStepRunsOnlyFromTheTemporaryCopyOntoAFestlingProgram)
 TEST(ReplacementSteps, DeleteStepDeletesOnlyFestlingPrograms)
 {
     std::string program = ReadFile(FestlingExePath());
-    std::string folder = MakeScratchFolder("festling-delete-step \xC5\x81\xC3\xB3d\xC5\xBA");
+    std::string folder = MakeScratchFolder("festling-delete-step \xC5\x81\xC3\xB3" "d\xC5\xBA");
     std::string copy = folder + "T.TMP", text = folder + "keep.txt", accented = folder + "caf\xC3\xA9 \xE6\x96\xB0\xE5\xB9\xB4.txt";
     WriteFile(copy, program);
     WriteFile(text, "keep me");

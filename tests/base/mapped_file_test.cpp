@@ -10,7 +10,7 @@ TEST(MappedFile, MapsAWholeFileAndRefusesWhatCannotBeMapped)
 {
     std::string folder = MakeScratchFolder("festling-mapped");
     std::string text = folder + "TEXT.BIN", empty = folder + "EMPTY.BIN";
-    std::string unicode = folder + "\xC5\x81\xC3\xB3d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x8E\x84.BIN";
+    std::string unicode = folder + "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x8E\x84.BIN";
     ASSERT_TRUE(WriteBytes(unicode, Bytes{'s', 'l', 'e', 'd'}));
     ASSERT_TRUE(WriteBytes(text, Bytes{'s', 'n', 'o', 'w'}));
     ASSERT_TRUE(WriteBytes(empty, Bytes()));

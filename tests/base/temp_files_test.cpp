@@ -27,7 +27,7 @@ TEST(TempFiles, TheTemporaryFolderIsKnownWhateverTheSpelling)
     std::wstring upper = temporary;
     for (wchar_t& c : upper)
         c = static_cast<wchar_t>(towupper(c));
-    std::string folder = MakeScratchFolder("festling-inner \xC5\x81\xC3\xB3d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4");
+    std::string folder = MakeScratchFolder("festling-inner \xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4");
     std::string inner = folder + "T.TMP";
     WriteBytes(inner, "x");
     EXPECT_TRUE(LiesInTemporaryFolder(temporary));
@@ -59,7 +59,7 @@ TEST(TempFiles, TempNameIsANewEmptyFileInTheTemporaryFolder)
 
 TEST(TempFiles, ASiblingNameLiesBesideItsTargetInAFolderOfAnyScript)
 {
-    std::string folder = MakeScratchFolder("festling-sibling \xC5\x81\xC3\xB3d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4 \xF0\x9F\x8E\x84");
+    std::string folder = MakeScratchFolder("festling-sibling \xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4 \xF0\x9F\x8E\x84");
     std::string target = folder + "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.exe";
     WriteBytes(target, "program");
     wchar_t sibling[MAX_PATH];

@@ -77,7 +77,7 @@ TEST(PersonaliseCopy, PathsAreUpperCasedInAsciiOnly)
         {L"c:\\Users\\anna\\Card.exe", L"C:\\USERS\\ANNA\\CARD.EXE"},
         {L"Z:\\tmp\\new card", L"Z:\\TMP\\NEW CARD"},
         {L"\u00e9t\u00e9.exe", L"\u00e9T\u00e9.EXE"},
-        {L"c:\\\u0142\u00f3d\u017a \u65b0\u5e74\\\U0001F384.exe", L"C:\\\u0142\u00f3d\u017a \u65b0\u5e74\\\U0001F384.EXE"},
+        {L"c:\\\u0142\u00f3d\u017a \u65b0\u5e74\\\U0001F384.exe", L"C:\\\u0142\u00f3D\u017a \u65b0\u5e74\\\U0001F384.EXE"},
         {L"", L""},
     };
     for (const Case& c : cases) {
@@ -187,7 +187,7 @@ TEST(PersonaliseCopy, ReplacementStartsOnlyFromACompleteTemporaryCopy)
     ASSERT_EQ(added.size(), 1u);
     std::string temporary = TempFolder() + added[0];
     EXPECT_EQ(U8(step.temporary), temporary);
-    EXPECT_EQ(U8(step.command), "\"" + temporary + "\" -1 C:\\MY CARDS \xC5\x81\xC3\xB3d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4\\PROGRAM.EXE");
+    EXPECT_EQ(U8(step.command), "\"" + temporary + "\" -1 C:\\MY CARDS \xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4\\PROGRAM.EXE");
     EXPECT_EQ(MessageIn(temporary), "Merry");
     DeleteFileW(W(temporary).c_str());
 }
@@ -211,7 +211,7 @@ TEST(PersonaliseCopy, AStepThatCannotStartLeavesNoTemporaryCopyBehind)
 
 TEST(PersonaliseCopy, SavedCopyCarriesTheMessageUnderTheUpperCaseName)
 {
-    std::string folder = MakeScratchFolder("psaved \xC5\x81\xC3\xB3d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4 \xF0\x9F\x8E\x84");
+    std::string folder = MakeScratchFolder("psaved \xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4 \xF0\x9F\x8E\x84");
     // Both stored forms: the Unicode one only where Windows-1252 has no
     // form, and never a stale one after a message that has.
     struct Case {
