@@ -227,13 +227,14 @@ def make_fixtures(folder):
     put("devices.csv", "file\nCOM\u00b9\nlpt\u00b2.txt\nCOM\u00b3\nCONIN$\nconout$.exe\nCOM0\nnul .txt\n"
                        "COM10\ncomputer\nCONINX\n")
     put("template.txt", "Dear {first name},\nyour {gift} is on its way.\n")
+    put("world.csv", "name,file\n\u0141ucja,\u0142ucja\n\u738b\u82b3,wang\n\u05e9\u05e8\u05d4,sara\n")
     put("list.csv", "\ufefffirst name,gift,file\r\n"
                     "Anna,\"sled, red\",anna\r\n"
                     "Bj\u00f6rn,\"hat\nand scarf\",Bjoern.EXE\r\n"
                     "\"Zo\u00eb \"\"Z\"\"\",book,zoe.exe\r\n\r\n")
     put("mixed.csv", "name,file\n"
                      "Anna,anna\n"
-                     "\u738b\u82b3,wang\n"
+                     + "W" * 250 + ",wang\n"
                      "Carl,a/b\n"
                      "Dora,ANNA\n"
                      "Emil,emil,extra\n"
@@ -318,6 +319,12 @@ CASES = [
     ("in place also takes the program's own name as the output",
      ["personalise", "festling.exe", "-o", "festling.exe", "--in-place", "--message", "\u00a1Feliz Navidad!"], 0,
      None, "wrote", {"festling.exe": stored("\u00a1Feliz Navidad!")}),
+    ("a list and a template in any script give copies that keep both stored forms",
+     ["batch", "festling.exe", "--list", "world.csv", "--template", "{name}, \u65b0\u5e74\u5feb\u4e50!", "-o", "world"],
+     0, None, r"wrote 3 of 3 copies",
+     {os.path.join("world", "\u0142ucja.exe"): stored_forms("\u0141ucja, \u65b0\u5e74\u5feb\u4e50!", "Lucja, ????!"),
+      os.path.join("world", "wang.exe"): stored_forms("\u738b\u82b3, \u65b0\u5e74\u5feb\u4e50!", "??, ????!"),
+      os.path.join("world", "sara.exe"): stored_forms("\u05e9\u05e8\u05d4, \u65b0\u5e74\u5feb\u4e50!", "???, ????!")}),
     ("a list gives one copy per row into a new folder",
      ["batch", "festling.exe", "--list", "list.csv", "--template-file", "template.txt", "-o", "cards"], 0, None,
      r"wrote 3 of 3 copies into cards in [\d.]+ s: \d+ copies per second",
@@ -456,7 +463,7 @@ CASES = [
      r"twice\.csv names the column 'name' twice", "", {}),
     ("failed rows are each named and the others written",
      ["batch", "festling.exe", "--list", "mixed.csv", "--template", "Hello {name}!", "-o", "cards"], 1,
-     r"^festling-card: mixed\.csv line 3 \(wang\.exe\): the character U\+738B .* at line 1, column 7 .*\n"
+     r"^festling-card: mixed\.csv line 3 \(wang\.exe\): the message is 257 characters long .* at line 1, column 256\n"
      r"festling-card: mixed\.csv line 4 \(a/b\): the name holds one of .*\n"
      r"festling-card: mixed\.csv line 5 \(ANNA\.exe\): line 2 already names this copy\n"
      r"festling-card: mixed\.csv line 6: the row has 3 fields where the first row names 2 columns\n"

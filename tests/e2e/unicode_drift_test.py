@@ -26,11 +26,10 @@ MESSAGES = [
 ]
 
 
-class DriftInAnyScript(unittest.TestCase):
-    steps = personalise_test.Personalise
+class DriftInAnyScript(personalise_test.PersonaliseSteps, unittest.TestCase):
 
     def drift(self, s, exe, name):
-        return self.steps.message_on_the_drift(self, s, exe, name)
+        return self.message_on_the_drift(s, exe, name)
 
     def test_each_script_writes_its_own_letters_on_the_drift(self):
         with Session("unicode-drift") as s:

@@ -25,8 +25,7 @@ def resource(path, kind):
     return out.stdout
 
 
-class ProgramInAnyFolder(unittest.TestCase):
-    steps = personalise_test.Personalise
+class ProgramInAnyFolder(personalise_test.PersonaliseSteps, unittest.TestCase):
 
     def paste_message(self, s):
         """Ctrl+M on the card, the message pasted into the dialog, OK."""
@@ -60,7 +59,7 @@ class ProgramInAnyFolder(unittest.TestCase):
             shutil.copyfile(EXE, exe)
 
             # A copy beside the program: the save dialog starts in its folder.
-            proc = self.steps.open_card(self, s, exe)
+            proc = self.open_card(s, exe)
             self.paste_message(s)
             s.type_text("newcard.exe")
             s.key("Return")
@@ -71,10 +70,10 @@ class ProgramInAnyFolder(unittest.TestCase):
 
             # Over itself: the name the dialog proposes is the program's own.
             before = temp_files()
-            proc = self.steps.open_card(self, s, exe)
+            proc = self.open_card(s, exe)
             self.paste_message(s)
             s.key("Return")
-            self.steps.confirm_overwrite(self, s)
+            self.confirm_overwrite(s)
             self.assertEqual(proc.wait(timeout=60), 0, "the program did not end with the card")
 
             def replaced():
