@@ -2,6 +2,7 @@
 
 #include <string.h>
 #include <wchar.h>
+#include <usp10.h>
 
 #include <new>
 
@@ -75,10 +76,33 @@ bool IsPlainLine(const wchar_t* text, int length)
     return true;
 }
 
+// A line shaped by Uniscribe on the font selected into dc: glyphs the font
+// lacks come from the fallback font Uniscribe picks for their script, and a
+// right-to-left line is ordered and joined as it is read. The caller frees
+// the analysis (ScriptStringFree).
+bool AnalyseLine(HDC dc, const wchar_t* text, int length, bool rightToLeft, SCRIPT_STRING_ANALYSIS* analysis)
+{
+    if (length <= 0)
+        return false;
+    const int glyphs = length * 3 / 2 + 16;
+    DWORD flags = SSA_GLYPHS | SSA_FALLBACK | (rightToLeft ? SSA_RTL : 0);
+    return SUCCEEDED(ScriptStringAnalyse(dc, text, length, glyphs, -1, flags, 0, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, analysis));
+}
+
+// The line's width on the glyphs that will be drawn, and the font's line
+// height.
 SIZE Measure(HDC dc, const wchar_t* text, int length)
 {
     SIZE size = {0, 0};
     GetTextExtentPoint32W(dc, text, length, &size);
+    SCRIPT_STRING_ANALYSIS analysis;
+    if (IsPlainLine(text, length) || !AnalyseLine(dc, text, length, IsRightToLeft(text, length), &analysis))
+        return size;
+    const SIZE* shaped = ScriptString_pSize(analysis);
+    if (shaped != nullptr)
+        size.cx = shaped->cx;
+    ScriptStringFree(&analysis);
     return size;
 }
 
@@ -212,9 +236,18 @@ void CTextBox::WriteLine(const LineSink& sink, int left, int top, const wchar_t*
 {
     const int x = sink.origin.x + left * sink.scale;
     const int y = sink.origin.y + top * sink.scale;
-    if (sink.scale == 1 || !IsPlainLine(text, length)) {
-        // Joined, reordered or combined characters take the larger font's
-        // own places.
+    if (!IsPlainLine(text, length)) {
+        // Shaped on the font selected for drawing (the larger one when
+        // scaled): joined, reordered or combined characters take its own
+        // places.
+        SCRIPT_STRING_ANALYSIS analysis;
+        if (AnalyseLine(sink.dc, text, length, options == ETO_RTLREADING, &analysis)) {
+            ScriptStringOut(analysis, x, y, 0, nullptr, 0, 0, FALSE);
+            ScriptStringFree(&analysis);
+        }
+        return;
+    }
+    if (sink.scale == 1) {
         ExtTextOutW(sink.dc, x, y, options, nullptr, text, static_cast<UINT>(length), nullptr);
         return;
     }

@@ -61,8 +61,8 @@ class DriftInAnyScript(personalise_test.PersonaliseSteps, unittest.TestCase):
         names = [name for name, _ in MESSAGES]
         for i, first in enumerate(names):
             for second in names[i + 1:]:
-                self.assertNotEqual(boxes[first], boxes[second], "%s and %s write alike" % (first, second))
-        self.assertEqual(boxes["older"], boxes["built"], "an old copy shows its Windows-1252 message as it did")
+                self.assertTrue(boxes[first] != boxes[second], "%s and %s write alike" % (first, second))
+        self.assertTrue(boxes["older"] == boxes["built"], "an old copy shows its Windows-1252 message as it did")
 
 
 if __name__ == "__main__":
