@@ -234,7 +234,7 @@ def make_fixtures(folder):
                     "\"Zo\u00eb \"\"Z\"\"\",book,zoe.exe\r\n\r\n")
     put("mixed.csv", "name,file\n"
                      "Anna,anna\n"
-                     + "W" * 250 + ",wang\n"
+                     "\u738b\u82b3,wang\n"
                      "Carl,a/b\n"
                      "Dora,ANNA\n"
                      "Emil,emil,extra\n"
@@ -463,13 +463,13 @@ CASES = [
      r"twice\.csv names the column 'name' twice", "", {}),
     ("failed rows are each named and the others written",
      ["batch", "festling.exe", "--list", "mixed.csv", "--template", "Hello {name}!", "-o", "cards"], 1,
-     r"^festling-card: mixed\.csv line 3 \(wang\.exe\): the message is 257 characters long .* at line 1, column 256\n"
-     r"festling-card: mixed\.csv line 4 \(a/b\): the name holds one of .*\n"
+     r"^festling-card: mixed\.csv line 4 \(a/b\): the name holds one of .*\n"
      r"festling-card: mixed\.csv line 5 \(ANNA\.exe\): line 2 already names this copy\n"
      r"festling-card: mixed\.csv line 6: the row has 3 fields where the first row names 2 columns\n"
-     r"festling-card: 4 of 6 rows of mixed\.csv failed, on lines 3, 4, 5, 6$",
-     r"wrote 2 of 6 copies into cards",
+     r"festling-card: 3 of 6 rows of mixed\.csv failed, on lines 4, 5, 6$",
+     r"wrote 3 of 6 copies into cards",
      {os.path.join("cards", "anna.exe"): stored("Hello Anna!"),
+      os.path.join("cards", "wang.exe"): stored_forms("Hello \u738b\u82b3!", "Hello ??!"),
       os.path.join("cards", "fritz.exe"): stored("Hello Fritz!")}),
 
     # Wrong command lines: exit code 2 and a pointer to the help.
