@@ -157,8 +157,8 @@ void CTextBox::FitFont(const char* text, int width, int height)
     const int count = static_cast<int>(sizeof(kFontSizes) / sizeof(kFontSizes[0]));
     for (int i = 0; i < count; ++i) {
         ReleaseFont();
-        // Characters Arial lacks come from the fonts the platform links to
-        // it for their script.
+        // Characters Arial lacks come from Uniscribe's fallback font for
+        // their script (see AnalyseLine).
         LOGFONTW font = {};
         font.lfHeight = -MulDiv(kFontSizes[i], kStageDpi, 72);
         font.lfCharSet = DEFAULT_CHARSET;

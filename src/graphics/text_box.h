@@ -1,8 +1,9 @@
 // The box that shows the greeting message: picks the largest font at which
 // the whole text fits and draws it word-wrapped. Texts are UTF-8 (the
 // core's); the box converts them once and measures and draws in UTF-16
-// with the W functions, so the platform's font linking supplies the
-// scripts Arial lacks, on the glyphs it will draw. Lines break at blanks,
+// with the W functions; a line beyond Latin letters is shaped by Uniscribe
+// with font fallback, so a script Arial lacks takes the system's font for
+// it, measured on the glyphs that are drawn. Lines break at blanks,
 // and between the characters of scripts written without them; a
 // right-to-left paragraph keeps to the right edge.
 #pragma once
