@@ -193,7 +193,7 @@ void CApp::PrepareAhead()
 
 int CApp::CreateMainWindow()
 {
-    m_hwnd = CreateWindowExA(0, kMainClassName, kMainWindowTitle, WS_POPUP | WS_SYSMENU,
+    m_hwnd = CreateWindowExW(0, kMainClassName, kMainWindowTitle, WS_POPUP | WS_SYSMENU,
                              100, 100, 100, 100, nullptr, nullptr, m_module, nullptr);
     if (m_hwnd == nullptr)
         return 0;

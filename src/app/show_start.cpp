@@ -25,9 +25,9 @@ int RunShow(HINSTANCE module, char* commandLine, StartFailure* failure)
     *failure = app->Failure();
     if (*failure == kStartDone) {
         MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
         result = static_cast<int>(msg.wParam);
     }
@@ -36,7 +36,7 @@ int RunShow(HINSTANCE module, char* commandLine, StartFailure* failure)
         // The main window's end posted the quit of a show that never ran;
         // left in the queue it would end the message box at once.
         MSG quit;
-        PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
     return result;
 }
@@ -60,18 +60,18 @@ int StartShow(HINSTANCE module, char* commandLine, DWORD patienceMs)
 
 void ReportStartFailure(StartFailure failure)
 {
-    static const char kAgain[] = "\n\nClose some programs and start Festling again.";
-    const char* what = "Festling couldn't start.";
+    static const wchar_t kAgain[] = L"\n\nClose some programs and start Festling again.";
+    const wchar_t* what = L"Festling couldn't start.";
     switch (failure) {
     case kStartDone: return;
     case kStartNoWindowClass:
-    case kStartNoMainWindow: what = "Festling couldn't start: Windows could not make its window."; break;
+    case kStartNoMainWindow: what = L"Festling couldn't start: Windows could not make its window."; break;
     case kStartNoApplication:
-    case kStartNoEngine: what = "Festling couldn't start: there was not enough memory for the show."; break;
-    case kStartNoScene: what = "Festling couldn't start: there was not enough memory for the sled ride."; break;
+    case kStartNoEngine: what = L"Festling couldn't start: there was not enough memory for the show."; break;
+    case kStartNoScene: what = L"Festling couldn't start: there was not enough memory for the sled ride."; break;
     }
-    char text[160];
-    lstrcpynA(text, what, sizeof text);
-    lstrcatA(text, kAgain);
-    MessageBoxA(nullptr, text, kMainWindowTitle, MB_OK | MB_ICONERROR);
+    wchar_t text[160];
+    lstrcpynW(text, what, ARRAYSIZE(text));
+    lstrcatW(text, kAgain);
+    MessageBoxW(nullptr, text, kMainWindowTitle, MB_OK | MB_ICONERROR);
 }

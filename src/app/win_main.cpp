@@ -1,20 +1,55 @@
 // Process entry: the replacement steps, or a normal start with the message loop.
 #include <windows.h>
 
+#include <new>
+
+#include "base/own_path.h"
+#include "base/utf16_text.h"
+
 #include "app/main_window.h"
 #include "app/replacement.h"
 #include "app/show_start.h"
 #include "personalise/program_check.h"
 
-int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandLine, int show)
+static const wchar_t kPathTooLongText[] =
+    L"Festling cannot play from a folder whose path is longer than 259 characters.\n\n"
+    L"Move it to a folder nearer the top of the drive (your desktop, say) and start it there.";
+
+// The arguments in UTF-8 for the show's own switches (a scene name, a start
+// mode): the command line is read as UTF-16, never through the code page.
+static char* ArgumentsInUtf8(const wchar_t* arguments)
 {
-    if (!HandleReplacementSwitches(module, commandLine))
+    size_t length = wcslen(arguments);
+    if (length > 0x7FFFFFF)
+        return nullptr;
+    int capacity = static_cast<int>(length * 3 + 1);
+    char* text = new (std::nothrow) char[capacity];
+    if (text != nullptr && Utf16ToUtf8(arguments, text, capacity) < 0)
+        text[0] = '\0';
+    return text;
+}
+
+int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR, int show)
+{
+    const wchar_t* arguments = ArgumentsAfterProgramName(GetCommandLineW());
+    if (!HandleReplacementSwitches(module, arguments))
         return 0;
+    if (OwnPathIsTooLong(module)) {
+        MessageBoxW(nullptr, kPathTooLongText, kMainWindowTitle, MB_OK | MB_ICONERROR);
+        return 1;
+    }
     // A damaged copy says so once and ends before any of its resources is
     // used: a bad one could fault, or leave a show with nothing on screen.
     if (!OwnResourcesArePlayable(module)) {
-        MessageBoxA(nullptr, kDamagedCopyText, kMainWindowTitle, MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, kDamagedCopyText, kMainWindowTitle, MB_OK | MB_ICONERROR);
         return 1;
     }
-    return StartShow(module, commandLine, kShowPatienceMs);
+    char* commandLine = ArgumentsInUtf8(arguments);
+    if (commandLine == nullptr) {
+        ReportStartFailure(kStartNoApplication);
+        return 1;
+    }
+    int result = StartShow(module, commandLine, kShowPatienceMs);
+    delete[] commandLine;
+    return result;
 }

@@ -61,7 +61,10 @@ class BuiltProgram(unittest.TestCase):
             self.assertEqual(message_in(EXE), f.read())
 
 
-class Personalise(unittest.TestCase):
+class PersonaliseSteps:
+    """What a user does to personalise the program, for the scenarios of
+    this file and others."""
+
     def start_scene(self, s, exe):
         """Starts the program; returns its Popen and the title card's place."""
         proc = s.start(exe)
@@ -176,6 +179,9 @@ class Personalise(unittest.TestCase):
         self.assertTrue(s.keyboard_ready("#32770", "Error"), "the question takes no keys")
         s.key("Return")
 
+
+
+class Personalise(PersonaliseSteps, unittest.TestCase):
     def test_saving_under_a_new_name_writes_a_copy_that_carries_the_message(self):
         with Session("personalise-new") as s:
             exe = os.path.join(s.dir, "festling.exe")

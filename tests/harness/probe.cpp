@@ -8,6 +8,10 @@
 //   probe record-url <file> <url>     a stand-in browser: appends the URL it is given to the file
 //   probe client <class> <title>      prints "x y w h" of the window's client area on the screen
 //   probe text <class> <title> <id>   prints the text of a dialog item
+//   probe utf8 <class> <title> <id>   prints it read in UTF-16, as hex of its UTF-8
+//   probe paste <class> <title> <id> <hex>
+//                                     pastes text (hex of its UTF-8) into a dialog
+//                                     item through the clipboard, as a user pastes
 //   probe ready <class> <title> <ms>  exit 0 once the window is the foreground
 //                                     window and it or a child has the focus
 //   probe hold <file> <marker> <ms>   holds the file open, sharing nothing, for
@@ -62,6 +66,55 @@ static int PrintItemText(HWND hwnd, int id)
     if (!hwnd || !GetDlgItemTextA(hwnd, id, text, sizeof text))
         return 1;
     printf("%s\n", text);
+    return 0;
+}
+
+static int HexValue(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// Arguments reach the probe through the ANSI code page: text in any script
+// travels as hex of its UTF-8.
+static int PrintItemUtf8(HWND hwnd, int id)
+{
+    wchar_t text[1024];
+    char utf8[4096];
+    if (!hwnd)
+        return 1;
+    GetDlgItemTextW(hwnd, id, text, 1024);
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    for (int i = 0; i + 1 < bytes; ++i)
+        printf("%02x", static_cast<unsigned char>(utf8[i]));
+    printf("\n");
+    return 0;
+}
+
+static int PasteIntoItem(HWND hwnd, int id, const char* hex)
+{
+    char utf8[2048];
+    size_t length = strlen(hex) / 2;
+    if (!hwnd || length >= sizeof utf8)
+        return 1;
+    for (size_t i = 0; i < length; ++i)
+        utf8[i] = static_cast<char>(HexValue(hex[2 * i]) * 16 + HexValue(hex[2 * i + 1]));
+    wchar_t wide[2048];
+    int units = MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(length), wide, 2047);
+    if (units <= 0)
+        return 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(wchar_t));
+    wchar_t* at = static_cast<wchar_t*>(GlobalLock(block));
+    memcpy(at, wide, units * sizeof(wchar_t));
+    at[units] = L'\0';
+    GlobalUnlock(block);
+    if (!OpenClipboard(nullptr))
+        return 1;
+    EmptyClipboard();
+    bool put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    CloseClipboard();
+    if (!put)
+        return 1;
+    SendMessageW(GetDlgItem(hwnd, id), WM_PASTE, 0, 0);
     return 0;
 }
 
@@ -164,6 +217,10 @@ int main(int argc, char** argv)
         return PrintClient(FindWindowA(OrNull(argv[2]), OrNull(argv[3])));
     if (argc >= 5 && strcmp(argv[1], "text") == 0)
         return PrintItemText(FindWindowA(OrNull(argv[2]), OrNull(argv[3])), strtol(argv[4], nullptr, 0));
-    fprintf(stderr, "usage: probe wait|gone|ready|post|visible|record-url|client|text|hold ...\n");
+    if (argc >= 5 && strcmp(argv[1], "utf8") == 0)
+        return PrintItemUtf8(FindWindowA(OrNull(argv[2]), OrNull(argv[3])), strtol(argv[4], nullptr, 0));
+    if (argc >= 6 && strcmp(argv[1], "paste") == 0)
+        return PasteIntoItem(FindWindowA(OrNull(argv[2]), OrNull(argv[3])), strtol(argv[4], nullptr, 0), argv[5]);
+    fprintf(stderr, "usage: probe wait|gone|ready|post|visible|record-url|client|text|utf8|paste|hold ...\n");
     return 2;
 }

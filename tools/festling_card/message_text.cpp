@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "core/message_forms.h"
+#include "core/message_fit.h"
 #include "personalise/message_resource.h"
 
 namespace {
@@ -179,6 +181,41 @@ bool Encode(const std::string& text, bool anyCharacter, std::string* stored, std
 bool EncodeMessage(const std::string& text, std::string* stored, std::string* fault)
 {
     return Encode(text, false, stored, fault);
+}
+
+bool EncodeMessageForms(const std::string& text, StoredMessage* stored, std::string* fault)
+{
+    std::string kept;
+    if (!Encode(text, true, &kept, fault))
+        return false;
+    StoredMessageForms forms;
+    if (!MakeStoredMessageForms(reinterpret_cast<const uint8_t*>(kept.data()), kept.size(), &forms)) {
+        *fault = "the message cannot be stored";
+        return false;
+    }
+    stored->windows1252.assign(reinterpret_cast<const char*>(forms.windows1252), forms.windows1252Size);
+    stored->unicode.assign(reinterpret_cast<const char*>(forms.utf8), forms.utf8Size);
+    return true;
+}
+
+std::string ShownMessage(const uint8_t* windows1252, uint32_t windows1252Size, const uint8_t* unicode,
+                         uint32_t unicodeSize)
+{
+    MessageFit fit;
+    if (unicode == nullptr || unicodeSize == 0 || !FitMessage(unicode, unicodeSize, &fit))
+        return DecodeMessage(windows1252, windows1252Size);
+    std::string text;
+    for (uint32_t i = 0; i < unicodeSize; ++i) {
+        uint8_t byte = unicode[i];
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < unicodeSize && unicode[i + 1] == '\n')
+                i += 1;
+            text.push_back('\n');
+        } else {
+            text.push_back(static_cast<char>(byte));
+        }
+    }
+    return text;
 }
 
 bool EncodeWebMessage(const std::string& text, std::string* kept, std::string* fault)
