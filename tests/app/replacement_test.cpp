@@ -275,14 +275,14 @@ namespace {
 std::string g_stepBoxes;
 void CALLBACK AnswerErrorBox(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND box = FindWindowA("#32770", "Error");
+    HWND box = FindWindowW(L"#32770", L"Error");
     if (box == nullptr)
         return;
-    char text[1024] = "";
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    g_stepBoxes += text;
+    wchar_t text[1024] = L"";
+    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    g_stepBoxes += U8(text);
     g_stepBoxes += "|";
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 } // namespace
 
@@ -307,7 +307,7 @@ TEST(ReplacementSteps, ACopyStepThatFailsOrCannotStartTheDeleteStepSaysSo)
         WriteFile(target, "old program");
         g_stepBoxes.clear();
         UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerErrorBox);
-        RunCopyStep(own.c_str(), c.target.c_str(), noStep.c_str(), 1000);
+        RunCopyStep(W(own).c_str(), W(c.target).c_str(), W(noStep).c_str(), 1000);
         KillTimer(nullptr, timer);
         EXPECT_EQ(g_stepBoxes.substr(0, strlen(c.told)), c.told) << c.name;
         // The box names the temporary copy left behind.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <new>
 #include <string>
@@ -47,16 +48,17 @@ bool g_showRan;
 
 void CALLBACK AnswerBoxOrCloseShow(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND box = FindWindowA("#32770", kMainWindowTitle);
+    HWND box = FindWindowW(L"#32770", kMainWindowTitle);
     if (box != nullptr) {
         char text[512] = "";
+        // The texts are plain ASCII: the box's own code page reads them whole.
         GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
         g_boxes += text;
         ++g_boxCount;
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         return;
     }
-    HWND show = FindWindowA(kMainClassName, kMainWindowTitle);
+    HWND show = FindWindowW(kMainClassName, kMainWindowTitle);
     if (show != nullptr) {
         g_showRan = true;
         PostMessageA(show, WM_CLOSE, 0, 0);
@@ -68,9 +70,10 @@ HHOOK g_refuseHook;
 LRESULT CALLBACK RefuseMainWindow(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_CREATEWND) {
-        const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
-        const char* name = create->lpcs->lpszClass;
-        if (!IS_INTRESOURCE(name) && strcmp(name, kMainClassName) == 0)
+        // The main window is made through the W functions, so the hook sees its class name in UTF-16.
+        const CBT_CREATEWNDW* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+        const wchar_t* name = create->lpcs->lpszClass;
+        if (!IS_INTRESOURCE(name) && wcscmp(name, kMainClassName) == 0)
             return 1;
     }
     return CallNextHookEx(g_refuseHook, code, wParam, lParam);
@@ -100,17 +103,17 @@ TEST(ShowStart, EveryFailedStartIsToldAndEndsWithTheShowReleased)
         g_boxes.clear();
         g_boxCount = 0;
         g_showRan = false;
-        UnregisterClassA(kMainClassName, module);
-        WNDCLASSA other = {};
+        UnregisterClassW(kMainClassName, module);
+        WNDCLASSW other = {};
         if (c.forced == kClassTaken) {
             // Another class of the name in this module: the show's own cannot be registered.
-            other.lpfnWndProc = DefWindowProcA;
+            other.lpfnWndProc = DefWindowProcW;
             other.hInstance = module;
             other.lpszClassName = kMainClassName;
-            ASSERT_NE(RegisterClassA(&other), 0) << c.name;
+            ASSERT_NE(RegisterClassW(&other), 0) << c.name;
         }
         if (c.forced == kWindowRefused)
-            g_refuseHook = SetWindowsHookExA(WH_CBT, RefuseMainWindow, nullptr, GetCurrentThreadId());
+            g_refuseHook = SetWindowsHookExW(WH_CBT, RefuseMainWindow, nullptr, GetCurrentThreadId());
         g_failingSize = c.forced == kEngineMemory         ? sizeof(CEngine)
                         : c.forced == kPresentationMemory ? presentationSize
                         : c.forced == kSceneMemory        ? sizeof(CDownhillScene)
@@ -135,12 +138,12 @@ TEST(ShowStart, EveryFailedStartIsToldAndEndsWithTheShowReleased)
             EXPECT_EQ(g_boxCount, 0) << c.name << ": " << g_boxes;
             EXPECT_TRUE(g_showRan) << c.name;
         }
-        EXPECT_EQ(FindWindowA(kMainClassName, kMainWindowTitle), nullptr) << c.name << ": a window was left";
+        EXPECT_EQ(FindWindowW(kMainClassName, kMainWindowTitle), nullptr) << c.name << ": a window was left";
         // The lock is released: the next start may play.
         HANDLE lock = nullptr;
         EXPECT_TRUE(ClaimShow(&lock)) << c.name;
         if (lock != nullptr)
             CloseHandle(lock);
     }
-    UnregisterClassA(kMainClassName, module);
+    UnregisterClassW(kMainClassName, module);
 }
