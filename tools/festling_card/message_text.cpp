@@ -8,25 +8,7 @@
 
 namespace {
 
-// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page defines none.
-const uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 const uint32_t kReplacementCharacter = 0xFFFD;
-
-// The byte for a code point, or -1 when Windows-1252 has none.
-int WindowsByte(uint32_t codePoint)
-{
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
-        return static_cast<int>(codePoint);
-    for (int i = 0; i < 32; ++i)
-        if (kHighControls[i] != 0 && kHighControls[i] == codePoint)
-            return 0x80 + i;
-    return -1;
-}
 
 bool IsControl(uint32_t codePoint)
 {
@@ -137,7 +119,7 @@ bool Encode(const std::string& text, bool anyCharacter, std::string* stored, std
                 stored->append(anyCharacter ? "\n" : "\r\n");
             added = 2;
         } else {
-            int byte = WindowsByte(codePoint);
+            int byte = Windows1252Byte(codePoint);
             if (overflowAt.empty() && IsControl(codePoint)) {
                 *fault = "the control character " + CodePointName(codePoint) + " at " + Position(line, column) +
                          " of the message cannot be shown";
@@ -233,8 +215,7 @@ std::string DecodeMessage(const uint8_t* bytes, uint32_t size)
                 i += 1;
             text.push_back('\n');
         } else if (byte >= 0x80 && byte < 0xA0) {
-            uint32_t codePoint = kHighControls[byte - 0x80];
-            AppendUtf8(codePoint != 0 ? codePoint : kReplacementCharacter, &text);
+            AppendUtf8(Windows1252CodePoint(byte), &text);
         } else {
             AppendUtf8(IsControl(byte) ? kReplacementCharacter : byte, &text);
         }
