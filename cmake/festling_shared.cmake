@@ -6,6 +6,20 @@ get_filename_component(FESTLING_SRC_DIR ${CMAKE_CURRENT_LIST_DIR}/../src ABSOLUT
 # The warnings every build of our sources asks for.
 set(FESTLING_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
 
+# Nothing a build makes carries the folders it was made in: the checkout's
+# path and the build folder's (in __FILE__, in debug and diagnostic text)
+# become relative ones, so any checkout of a commit builds the same bytes.
+# The build folder may lie inside the checkout; the last matching map wins.
+get_filename_component(FESTLING_CHECKOUT_DIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(FESTLING_PATH_MAP_FLAGS -ffile-prefix-map=${FESTLING_CHECKOUT_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+foreach(flag ${FESTLING_PATH_MAP_FLAGS})
+    add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:${flag}>)
+endforeach()
+# Nor does a Windows program's header carry the time it was linked.
+if(WIN32)
+    add_link_options(-Wl,--no-insert-timestamp)
+endif()
+
 # The executable reader and writer: they work on a byte view, so they build
 # for Windows and for the build machine alike.
 set(FESTLING_EXE_READER_SOURCES

@@ -28,7 +28,8 @@ const SceneKind kSceneKinds[] = {
 } // namespace
 
 CApp::CApp(HINSTANCE module, char* commandLine)
-    : m_module(module), m_engine(nullptr), m_hwnd(nullptr), m_music(nullptr), m_tuneDue(true), m_cardRequest()
+    : m_module(module), m_failure(kStartDone), m_engine(nullptr), m_hwnd(nullptr), m_music(nullptr), m_tuneDue(true),
+      m_cardRequest()
 {
     srand(static_cast<unsigned>(static_cast<int>(static_cast<int16_t>(GetTickCount() & 0xFFFF))));
 
@@ -36,16 +37,25 @@ CApp::CApp(HINSTANCE module, char* commandLine)
     int startMode = 0;
     ParseCommandLine(commandLine, sceneName, &startMode);
 
-    CreateMainWindow();
+    // A show without its window, its engine or its scene would run unseen
+    // and hold the single-show lock: it stops here and says why.
+    if (CreateMainWindow() == 0) {
+        m_failure = kStartNoMainWindow;
+        return;
+    }
     InitPalette(m_module, m_hwnd);
     m_engine = new (std::nothrow) CEngine(m_module, m_hwnd, this);
-    if (m_engine != nullptr) {
-        for (const SceneKind& kind : kSceneKinds)
-            m_engine->RegisterSceneKind(kind.m_name, kind.m_create);
-        m_engine->AddScene(sceneName);
+    if (m_engine == nullptr || !m_engine->Ready()) {
+        m_failure = kStartNoEngine;
+        return;
     }
-    if (m_hwnd != nullptr)
-        m_music = new (std::nothrow) CMusic(m_module, m_hwnd);
+    for (const SceneKind& kind : kSceneKinds)
+        m_engine->RegisterSceneKind(kind.m_name, kind.m_create);
+    if (m_engine->AddScene(sceneName) == 0) {
+        m_failure = kStartNoScene;
+        return;
+    }
+    m_music = new (std::nothrow) CMusic(m_module, m_hwnd);
     // The first frame runs as soon as the message loop does, not one idle
     // frame period after start; the timer then keeps the period from there.
     SetTimer(m_hwnd, kFrameTimerId, kFrameMilliseconds, nullptr);
@@ -183,7 +193,7 @@ void CApp::PrepareAhead()
 
 int CApp::CreateMainWindow()
 {
-    m_hwnd = CreateWindowExA(0, kMainClassName, kMainWindowTitle, WS_POPUP | WS_SYSMENU,
+    m_hwnd = CreateWindowExW(0, kMainClassName, kMainWindowTitle, WS_POPUP | WS_SYSMENU,
                              100, 100, 100, 100, nullptr, nullptr, m_module, nullptr);
     if (m_hwnd == nullptr)
         return 0;

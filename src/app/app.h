@@ -9,6 +9,16 @@
 
 class CMusic;
 
+// Why a show could not start; each is told to the user (show_start).
+enum StartFailure {
+    kStartDone,
+    kStartNoWindowClass,  // the main window's class could not be registered
+    kStartNoApplication,  // no memory for the application object
+    kStartNoMainWindow,
+    kStartNoEngine,
+    kStartNoScene,
+};
+
 // Created and deleted by RunShow (win_main) alone, around the message loop.
 // The engine's host, and the host of the card the engine opens.
 class CApp final : public CEngineHost, public CCardHost {
@@ -45,6 +55,9 @@ public:
     // The card is up: the frames stop for good.
     void PauseShow() override;
 
+    // kStartDone, or what the constructor could not make; a show that did
+    // not start runs no frame.
+    StartFailure Failure() const { return m_failure; }
     HINSTANCE Module() const { return m_module; }
     HWND Window() const { return m_hwnd; }
     // For tests: what the application holds.
@@ -55,6 +68,7 @@ private:
     int CreateMainWindow();
 
     HINSTANCE m_module;
+    StartFailure m_failure;
     CEngine* m_engine;             // owned
     HWND m_hwnd;                   // the main window; destroyed last, or gone first (OnWindowDestroyed)
     CMusic* m_music;               // owned; null without a main window to hear its end

@@ -9,8 +9,8 @@
 #include "core/resource_ids.h"
 #include "graphics/palette.h"
 
-const char kMainClassName[] = "trail";
-const char kMainWindowTitle[] = "Festling";
+const wchar_t kMainClassName[] = L"trail";
+const wchar_t kMainWindowTitle[] = L"Festling";
 
 // WM_DPICHANGED, which the headers of the program's target version lack.
 enum { kDpiChangedMessage = 0x02E0 };
@@ -51,7 +51,7 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     // No screen saver while the scene plays over the desktop.
     if ((wParam & 0xFFF0) == SC_SCREENSAVE)
         return 0;
-    return DefWindowProcA(hwnd, WM_SYSCOMMAND, wParam, lParam);
+    return DefWindowProcW(hwnd, WM_SYSCOMMAND, wParam, lParam);
 }
 
 LRESULT OnMusicNotify(CApp* app, WPARAM flags, LPARAM device)
@@ -73,7 +73,7 @@ LRESULT OnSettingChange(HWND hwnd, CApp* app, WPARAM wParam, LPARAM lParam)
 {
     if (wParam == SPI_SETWORKAREA)
         OnDisplayChange(app);
-    return DefWindowProcA(hwnd, WM_SETTINGCHANGE, wParam, lParam);
+    return DefWindowProcW(hwnd, WM_SETTINGCHANGE, wParam, lParam);
 }
 
 LRESULT OnAddScene(CApp* app, LPARAM lParam)
@@ -113,18 +113,18 @@ char* CopyCommandBlock(HGLOBAL block)
 
 ATOM RegisterMainClass(HINSTANCE module)
 {
-    WNDCLASSA wc = {};
+    WNDCLASSW wc = {};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = MainWndProc;
     wc.cbClsExtra = 2;
     wc.cbWndExtra = sizeof(LONG_PTR);
     wc.hInstance = module;
-    wc.hIcon = LoadIconA(module, MAKEINTRESOURCEA(IDI_FESTLING));
+    wc.hIcon = LoadIconW(module, MAKEINTRESOURCEW(IDI_FESTLING));
     wc.hCursor = nullptr;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    wc.lpszMenuName = "";
+    wc.lpszMenuName = L"";
     wc.lpszClassName = kMainClassName;
-    return static_cast<ATOM>(RegisterClassA(&wc) & 0xFFFF);
+    return static_cast<ATOM>(RegisterClassW(&wc) & 0xFFFF);
 }
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -165,6 +165,6 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETTINGCHANGE:
         return OnSettingChange(hwnd, app, wParam, lParam);
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }

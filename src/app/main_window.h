@@ -4,8 +4,8 @@
 #pragma once
 #include <windows.h>
 
-extern const char kMainClassName[];   // "trail"
-extern const char kMainWindowTitle[]; // "Festling"
+extern const wchar_t kMainClassName[];   // "trail"
+extern const wchar_t kMainWindowTitle[]; // "Festling"
 
 enum { kFrameTimerId = 1, kFrameMilliseconds = 100 };
 // Posted to the main window when a scene asked for its card: the card opens

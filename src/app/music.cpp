@@ -9,19 +9,19 @@ namespace {
 
 // Writes the bytes to a new unique temporary file; on any failure no file
 // stays behind and path is empty.
-bool WriteTempFile(const void* bytes, DWORD size, char* path)
+bool WriteTempFile(const void* bytes, DWORD size, wchar_t* path)
 {
     if (!MakeTempName(path)) {
-        path[0] = '\0';
+        path[0] = L'\0';
         return false;
     }
-    FILE* file = fopen(path, "wb");
+    FILE* file = _wfopen(path, L"wb");
     bool ok = file != nullptr && fwrite(bytes, 1, size, file) == size;
     if (file != nullptr && fclose(file) != 0)
         ok = false;
     if (!ok) {
-        remove(path);
-        path[0] = '\0';
+        _wremove(path);
+        path[0] = L'\0';
     }
     return ok;
 }
@@ -30,7 +30,7 @@ bool WriteTempFile(const void* bytes, DWORD size, char* path)
 
 CMusic::CMusic(HINSTANCE module, HWND notifyWindow) : m_module(module), m_window(notifyWindow), m_device(kNoDevice)
 {
-    m_path[0] = '\0';
+    m_path[0] = L'\0';
 }
 
 CMusic::~CMusic()
@@ -55,10 +55,10 @@ TuneOutcome CMusic::Start(const char* name)
 void CMusic::Stop()
 {
     CloseDevice();
-    if (m_path[0] == '\0')
+    if (m_path[0] == L'\0')
         return;
-    remove(m_path);
-    m_path[0] = '\0';
+    _wremove(m_path);
+    m_path[0] = L'\0';
 }
 
 void CMusic::OnNotify(WPARAM flags, LPARAM device)
@@ -73,16 +73,16 @@ void CMusic::CloseDevice()
 {
     if (m_device == kNoDevice)
         return;
-    mciSendCommandA(m_device, MCI_CLOSE, 0, 0);
+    mciSendCommandW(m_device, MCI_CLOSE, 0, 0);
     m_device = kNoDevice;
 }
 
-TuneOutcome CMusic::Play(const char* path)
+TuneOutcome CMusic::Play(const wchar_t* path)
 {
-    MCI_OPEN_PARMSA open = {};
-    open.lpstrDeviceType = "sequencer";
+    MCI_OPEN_PARMSW open = {};
+    open.lpstrDeviceType = L"sequencer";
     open.lpstrElementName = path;
-    MCIERROR error = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
+    MCIERROR error = mciSendCommandW(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
                                      reinterpret_cast<DWORD_PTR>(&open));
     if (error != 0)
         return kTuneDeviceFailed;
@@ -90,7 +90,7 @@ TuneOutcome CMusic::Play(const char* path)
 
     MCI_STATUS_PARMS status = {};
     status.dwItem = MCI_SEQ_STATUS_PORT;
-    error = mciSendCommandA(m_device, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
+    error = mciSendCommandW(m_device, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
     if (error != 0) {
         CloseDevice();
         return kTuneDeviceFailed;
@@ -103,7 +103,7 @@ TuneOutcome CMusic::Play(const char* path)
 
     MCI_PLAY_PARMS play = {};
     play.dwCallback = reinterpret_cast<DWORD_PTR>(m_window);
-    error = mciSendCommandA(m_device, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play));
+    error = mciSendCommandW(m_device, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play));
     if (error != 0) {
         CloseDevice();
         return kTuneDeviceFailed;

@@ -35,7 +35,7 @@ public:
     void OnNotify(WPARAM flags, LPARAM device);
 
     // The tune's temporary file, empty when there is none.
-    const char* TunePath() const { return m_path; }
+    const wchar_t* TunePath() const { return m_path; }
     // The open sequencer, or kNoDevice (also while a tune's file waits for
     // a device that could not play it).
     uint32_t Device() const { return m_device; }
@@ -43,11 +43,11 @@ public:
 private:
     // Opens the sequencer on the file and plays it through the MIDI mapper,
     // notifying m_window at the end. Unless it plays, the device is closed.
-    TuneOutcome Play(const char* path);
+    TuneOutcome Play(const wchar_t* path);
     void CloseDevice();
 
     HINSTANCE m_module;
     HWND m_window;          // receives the end notice
-    char m_path[MAX_PATH];  // owned: deleted with the tune
+    wchar_t m_path[MAX_PATH];  // owned: deleted with the tune
     uint32_t m_device;      // owned: closed with the tune
 };

@@ -6,14 +6,14 @@
 namespace {
 
 // "Local\" keeps it to the desktop session of the user who starts it.
-const char kShowLockName[] = "Local\\Festling.Show";
+const wchar_t kShowLockName[] = L"Local\\Festling.Show";
 const DWORD kLookAgainMs = 100;
 
 } // namespace
 
 bool ClaimShow(HANDLE* lock)
 {
-    *lock = CreateMutexA(nullptr, FALSE, kShowLockName);
+    *lock = CreateMutexW(nullptr, FALSE, kShowLockName);
     if (*lock != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(*lock);
         *lock = nullptr;
@@ -24,7 +24,7 @@ bool ClaimShow(HANDLE* lock)
 
 bool RaiseRunningShow()
 {
-    HWND other = FindWindowA(kMainClassName, kMainWindowTitle);
+    HWND other = FindWindowW(kMainClassName, kMainWindowTitle);
     if (other == nullptr)
         return false;
     return SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE) != FALSE;

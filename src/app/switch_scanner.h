@@ -1,6 +1,7 @@
 // The replacement switches of the command line: which step, if any, a
 // command line asks for, and the path it names. Plain text only, so that it
-// builds and is tested without the platform.
+// builds and is tested without the platform: the program reads its command
+// line in UTF-16 (wchar_t), the native tests and fuzzing in bytes.
 #pragma once
 
 enum ReplacementSwitch {
@@ -14,9 +15,15 @@ enum ReplacementSwitch {
 // or -2, with the path after a blank: an ordinary argument never names a
 // file to overwrite or delete. *path points into text at the path (taken
 // whole, to the end of the line).
-ReplacementSwitch ScanReplacementSwitches(const char* text, const char** path);
+template <typename Char>
+ReplacementSwitch ScanReplacementSwitches(const Char* text, const Char** path);
 
 // Copies a replacement path for use, without trailing blanks and without the
 // quotes a shell may have put around it (a quote can never be part of a file
-// name). False when it does not fit in capacity bytes.
-bool TakeReplacementPath(const char* path, char* out, int capacity);
+// name). False when it does not fit in capacity characters.
+template <typename Char>
+bool TakeReplacementPath(const Char* path, Char* out, int capacity);
+
+// The text after the program's own name (quoted or not) and the blanks
+// after it, in a whole command line as GetCommandLineW gives it.
+const wchar_t* ArgumentsAfterProgramName(const wchar_t* commandLine);

@@ -3,51 +3,53 @@
 
 #include <new>
 
-#include "app/app.h"
+#include "base/own_path.h"
+#include "base/utf16_text.h"
+
 #include "app/main_window.h"
 #include "app/replacement.h"
-#include "app/single_show.h"
+#include "app/show_start.h"
 #include "personalise/program_check.h"
 
-enum { kShowPatienceMs = 5000 };
+static const wchar_t kPathTooLongText[] =
+    L"Festling cannot play from a folder whose path is longer than 259 characters.\n\n"
+    L"Move it to a folder nearer the top of the drive (your desktop, say) and start it there.";
 
-// The one place that creates and deletes the application object.
-static int RunShow(HINSTANCE module, LPSTR commandLine)
+// The arguments in UTF-8 for the show's own switches (a scene name, a start
+// mode): the command line is read as UTF-16, never through the code page.
+static char* ArgumentsInUtf8(const wchar_t* arguments)
 {
-    if (RegisterMainClass(module) == 0)
-        return 0;
-    CApp* app = new (std::nothrow) CApp(module, commandLine);
-    if (app == nullptr)
-        return 0;
-    // Without its window nothing could ever end the message loop.
-    int result = 0;
-    if (app->Window() != nullptr) {
-        MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        result = static_cast<int>(msg.wParam);
-    }
-    delete app;
-    return result;
+    size_t length = wcslen(arguments);
+    if (length > 0x7FFFFFF)
+        return nullptr;
+    int capacity = static_cast<int>(length * 3 + 1);
+    char* text = new (std::nothrow) char[capacity];
+    if (text != nullptr && Utf16ToUtf8(arguments, text, capacity) < 0)
+        text[0] = '\0';
+    return text;
 }
 
-int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR commandLine, int show)
+int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR, int show)
 {
-    if (!HandleReplacementSwitches(module, commandLine))
+    const wchar_t* arguments = ArgumentsAfterProgramName(GetCommandLineW());
+    if (!HandleReplacementSwitches(module, arguments))
         return 0;
+    if (OwnPathIsTooLong(module)) {
+        MessageBoxW(nullptr, kPathTooLongText, kMainWindowTitle, MB_OK | MB_ICONERROR);
+        return 1;
+    }
     // A damaged copy says so once and ends before any of its resources is
     // used: a bad one could fault, or leave a show with nothing on screen.
     if (!OwnResourcesArePlayable(module)) {
-        MessageBoxA(nullptr, kDamagedCopyText, kMainWindowTitle, MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, kDamagedCopyText, kMainWindowTitle, MB_OK | MB_ICONERROR);
         return 1;
     }
-    HANDLE showLock = nullptr;
-    if (!ClaimShowOrRaiseRunning(&showLock, kShowPatienceMs))
-        return 0;
-    int result = RunShow(module, commandLine);
-    if (showLock != nullptr)
-        CloseHandle(showLock);
+    char* commandLine = ArgumentsInUtf8(arguments);
+    if (commandLine == nullptr) {
+        ReportStartFailure(kStartNoApplication);
+        return 1;
+    }
+    int result = StartShow(module, commandLine, kShowPatienceMs);
+    delete[] commandLine;
     return result;
 }

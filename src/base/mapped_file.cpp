@@ -21,15 +21,15 @@ void CMappedFile::Close()
     m_file = INVALID_HANDLE_VALUE;
 }
 
-MapOutcome CMappedFile::Open(const char* path)
+MapOutcome CMappedFile::Open(const wchar_t* path)
 {
     Close();
     // Missing, a folder or a bad name: nothing to wait for.
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return kNotMappable;
     // A running program shares its file for reading; a writer does not.
-    m_file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+    m_file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
@@ -41,7 +41,7 @@ MapOutcome CMappedFile::Open(const char* path)
     bool usable = !(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0 && low != 0 &&
                   low <= 0x7FFFFFFFu;
     if (usable)
-        m_mapping = CreateFileMappingA(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        m_mapping = CreateFileMappingW(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (m_mapping != nullptr)
         m_view = static_cast<const uint8_t*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0));
     if (m_view == nullptr) {

@@ -21,7 +21,7 @@ public:
     // Closes what was open, then opens and maps path. Others may go on
     // reading, renaming or deleting the file while it is mapped; a writer
     // that holds it makes the outcome kMapBusy.
-    MapOutcome Open(const char* path);
+    MapOutcome Open(const wchar_t* path);
     void Close();
 
     // The file's bytes while it is mapped, null otherwise.

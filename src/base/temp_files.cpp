@@ -1,98 +1,99 @@
 #include "base/temp_files.h"
 
-#include <string.h>
+#include <wchar.h>
 
 namespace {
 
-// The full name with long folder names (MAX_PATH bytes); the temporary
-// folder may be given in short names.
-bool LongFullPath(const char* path, char* out)
+// The full name with long folder names (MAX_PATH characters); the
+// temporary folder may be given in short names.
+bool LongFullPath(const wchar_t* path, wchar_t* out)
 {
-    char full[MAX_PATH];
-    DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
-    if (length == 0 || length >= sizeof full)
-        return false;
-    length = GetLongPathNameA(full, out, MAX_PATH);
+    wchar_t full[MAX_PATH];
+    DWORD length = GetFullPathNameW(path, MAX_PATH, full, nullptr);
     if (length == 0 || length >= MAX_PATH)
-        strcpy(out, full);
+        return false;
+    length = GetLongPathNameW(full, out, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        wcscpy(out, full);
     return true;
 }
 
-// The folder of path with its trailing backslash (MAX_PATH bytes).
-bool FolderOf(const char* path, char* folder)
+// The folder of path with its trailing backslash (MAX_PATH characters).
+bool FolderOf(const wchar_t* path, wchar_t* folder)
 {
-    char* name = nullptr;
-    DWORD length = GetFullPathNameA(path, MAX_PATH, folder, &name);
+    wchar_t* name = nullptr;
+    DWORD length = GetFullPathNameW(path, MAX_PATH, folder, &name);
     if (length == 0 || length >= MAX_PATH || name == nullptr)
         return false;
-    *name = '\0';
+    *name = L'\0';
     return true;
 }
 
 } // namespace
 
-long long FileSize(const char* path)
+long long FileSize(const wchar_t* path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
         return -1;
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool MakeSiblingTempName(const char* target, char* name)
+bool MakeSiblingTempName(const wchar_t* target, wchar_t* name)
 {
-    char dir[MAX_PATH];
-    if (strlen(target) >= sizeof dir)
+    wchar_t dir[MAX_PATH];
+    if (wcslen(target) >= MAX_PATH)
         return false;
-    strcpy(dir, target);
-    char* slash = strrchr(dir, '\\');
-    char* other = strrchr(dir, '/');
+    wcscpy(dir, target);
+    wchar_t* slash = wcsrchr(dir, L'\\');
+    wchar_t* other = wcsrchr(dir, L'/');
     if (other > slash)
         slash = other;
     if (slash)
-        slash[1] = '\0';
+        slash[1] = L'\0';
     else
-        strcpy(dir, ".");
-    return GetTempFileNameA(dir, "fst", 0, name) != 0;
+        wcscpy(dir, L".");
+    // GetTempFileNameW needs room for its own 14 characters.
+    return wcslen(dir) < MAX_PATH - 14 && GetTempFileNameW(dir, L"fst", 0, name) != 0;
 }
 
-bool MakeTempName(char* name)
+bool MakeTempName(wchar_t* name)
 {
-    char folder[MAX_PATH];
-    DWORD length = GetTempPathA(sizeof folder, folder);
-    return length != 0 && length < sizeof folder && GetTempFileNameA(folder, "", 0, name) != 0;
+    wchar_t folder[MAX_PATH];
+    DWORD length = GetTempPathW(MAX_PATH, folder);
+    return length != 0 && length < MAX_PATH - 14 && GetTempFileNameW(folder, L"", 0, name) != 0;
 }
 
-bool LiesInTemporaryFolder(const char* path)
+bool LiesInTemporaryFolder(const wchar_t* path)
 {
-    char folder[MAX_PATH], longFolder[MAX_PATH], longPath[MAX_PATH];
-    DWORD length = GetTempPathA(sizeof folder, folder);
-    if (length == 0 || length >= sizeof folder || !LongFullPath(folder, longFolder) || !LongFullPath(path, longPath))
+    wchar_t folder[MAX_PATH], longFolder[MAX_PATH], longPath[MAX_PATH];
+    DWORD length = GetTempPathW(MAX_PATH, folder);
+    if (length == 0 || length >= MAX_PATH || !LongFullPath(folder, longFolder) || !LongFullPath(path, longPath))
         return false;
-    size_t folderLength = strlen(longFolder);
-    while (folderLength > 0 && longFolder[folderLength - 1] == '\\')
-        longFolder[--folderLength] = '\0';
-    char* slash = strrchr(longPath, '\\');
+    size_t folderLength = wcslen(longFolder);
+    while (folderLength > 0 && longFolder[folderLength - 1] == L'\\')
+        longFolder[--folderLength] = L'\0';
+    wchar_t* slash = wcsrchr(longPath, L'\\');
     if (slash == nullptr || static_cast<size_t>(slash - longPath) != folderLength)
         return false;
-    *slash = '\0';
-    return lstrcmpiA(longPath, longFolder) == 0;
+    *slash = L'\0';
+    return lstrcmpiW(longPath, longFolder) == 0;
 }
 
-bool IsSameFile(const char* first, const char* second)
+bool IsSameFile(const wchar_t* first, const wchar_t* second)
 {
-    char a[MAX_PATH], b[MAX_PATH];
-    return LongFullPath(first, a) && LongFullPath(second, b) && lstrcmpiA(a, b) == 0;
+    wchar_t a[MAX_PATH], b[MAX_PATH];
+    return LongFullPath(first, a) && LongFullPath(second, b) && lstrcmpiW(a, b) == 0;
 }
 
-bool FolderHasRoomFor(const char* target, const char* file)
+bool FolderHasRoomFor(const wchar_t* target, const wchar_t* file)
 {
-    char folder[MAX_PATH];
+    wchar_t folder[MAX_PATH];
     if (!FolderOf(target, folder))
         return true;
     ULARGE_INTEGER available;
     long long size = FileSize(file);
-    if (size < 0 || !GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr))
+    if (size < 0 || !GetDiskFreeSpaceExW(folder, &available, nullptr, nullptr))
         return true;
     return available.QuadPart >= static_cast<unsigned long long>(size);
 }

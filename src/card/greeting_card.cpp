@@ -47,7 +47,7 @@ INT_PTR OnControlColour(HDC dc)
 CardState::CardState(HINSTANCE instance, HWND ownerWindow, const char* sceneName, const char* sceneTag, CCardView* view)
     : m_instance(instance), m_ownerWindow(ownerWindow), m_sceneName(sceneName), m_sceneTag(sceneTag),
       m_animation(nullptr), m_linkCursor(nullptr), m_sendCursor(nullptr), m_personaliseCursor(nullptr),
-      m_closeCountdown(0), m_window(nullptr), m_view(view)
+      m_closeCountdown(0), m_countdownPaused(false), m_window(nullptr), m_view(view)
 {
 }
 
@@ -146,6 +146,9 @@ INT_PTR CardState::OnPaint()
 INT_PTR CardState::OnTimer(WPARAM id)
 {
     if (id == kCloseTimer) {
+        // A tick already queued when a dialog of the command opened counts nothing.
+        if (m_countdownPaused)
+            return 0;
         ++m_closeCountdown;
         if (m_closeCountdown >= kCloseAfterTicks)
             CloseCard(m_window);
@@ -210,12 +213,18 @@ INT_PTR CardState::OnKeyDown(WPARAM key)
 
 void CardState::PauseCountdown()
 {
+    m_countdownPaused = true;
     KillTimer(m_window, kCloseTimer);
 }
 
 void CardState::ResumeCountdown()
 {
-    SetTimer(m_window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
+    // The user was busy with the command until now: the card's time starts
+    // again from here.
+    m_countdownPaused = false;
+    m_closeCountdown = 0;
+    if (m_window != nullptr)
+        SetTimer(m_window, kCloseTimer, kCloseTimerMilliseconds, nullptr);
 }
 
 void CardState::Close()

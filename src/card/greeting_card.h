@@ -92,7 +92,8 @@ private:
     HCURSOR m_linkCursor;             // the module's shared cursors: nobody destroys them
     HCURSOR m_sendCursor;
     HCURSOR m_personaliseCursor;
-    int m_closeCountdown;             // ticks of timer 1 seen so far; never reset
+    int m_closeCountdown;             // ticks of timer 1 seen so far; a click keeps it, the command's end resets it
+    bool m_countdownPaused;           // a dialog of the personalise command is open
     HWND m_window;                    // the open card, null until it opens and once it closed
     CCardLinks m_links;
     CCardView* m_view;                // the monitor and the scale; ShowGreetingCard's

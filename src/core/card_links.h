@@ -46,6 +46,8 @@ public:
     // does not carry the code twice.
     void SetAreas(int width, int height, const char* areaCode);
 
+    // The area of row as this card has it (rows 0 and 1 fitted to the picture).
+    const CardArea& Area(int row) const { return m_areas[row]; }
     const char* UrlTemplate(int row) const { return row == 1 ? m_rowOneTemplate : CardLinks[row].urlTemplate; }
 
     // The row whose area holds the point, searched from the last row to the

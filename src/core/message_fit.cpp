@@ -36,6 +36,11 @@ size_t CharacterSize(const uint8_t* text, size_t size)
 
 bool FitMessage(const uint8_t* text, size_t size, MessageFit* fit)
 {
+    return FitMessageWithin(text, size, MESSAGE_LIMIT, fit);
+}
+
+bool FitMessageWithin(const uint8_t* text, size_t size, size_t limit, MessageFit* fit)
+{
     *fit = MessageFit{0, 0, 0, false};
     size_t at = 0;
     while (at < size) {
@@ -51,7 +56,7 @@ bool FitMessage(const uint8_t* text, size_t size, MessageFit* fit)
         }
         // A line break that does not fit whole is left out whole: the rest
         // of a cut text is measured only to report its length.
-        if (!fit->cut && fit->characters + counts <= MESSAGE_LIMIT) {
+        if (!fit->cut && fit->characters + counts <= limit) {
             fit->characters += counts;
             fit->bytes = at + bytes;
         } else {

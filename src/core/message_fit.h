@@ -20,3 +20,6 @@ struct MessageFit {
 // that are not UTF-8 (overlong forms, surrogates and code points past
 // U+10FFFF included): such a text is no message at all.
 bool FitMessage(const uint8_t* text, size_t size, MessageFit* fit);
+// The same rule against another limit: what is left of it for text typed
+// into a message that already holds some characters.
+bool FitMessageWithin(const uint8_t* text, size_t size, size_t limit, MessageFit* fit);

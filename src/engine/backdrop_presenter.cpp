@@ -12,8 +12,10 @@
 
 namespace {
 
-
-BOOL CALLBACK UpdateOtherWindow(HWND hwnd, LPARAM self)
+// This program's windows repaint at once. Those of other processes are only
+// shown again (uncovering them asks for their repaint) and never waited
+// for: a window whose program has stopped answering must not stall the show.
+BOOL CALLBACK UpdateOwnWindow(HWND hwnd, LPARAM self)
 {
     if (hwnd != reinterpret_cast<HWND>(self))
         UpdateWindow(hwnd);
@@ -23,7 +25,7 @@ BOOL CALLBACK UpdateOtherWindow(HWND hwnd, LPARAM self)
 } // namespace
 
 CBackdropPresenter::CBackdropPresenter(const PresenterSetting& setting)
-    : m_setting(setting), m_hwnd(nullptr), m_art(nullptr), m_backgroundArea(), m_previousArea()
+    : m_setting(setting), m_hwnd(nullptr), m_art(nullptr), m_backgroundArea(), m_previousArea(), m_grabDue(false)
 {
 }
 
@@ -52,6 +54,11 @@ bool CBackdropPresenter::SavedScreen(HBITMAP* bitmap, RECT* area) const
 
 void CBackdropPresenter::Prepare(const RECT& rect, const RECT& oldRect)
 {
+    // What lay beneath was still repainting at the last refresh: grabbed
+    // again now, a frame later, while the window still stands where its
+    // background was saved.
+    if (m_grabDue && m_hwnd != nullptr && IsWindowVisible(m_hwnd))
+        GrabFresh(false);
     const RECT n = rect;
     const RECT o = oldRect;
     if (EqualRect(&n, &o))
@@ -110,6 +117,7 @@ void CBackdropPresenter::TakeFrom(const CBackdropPresenter& other, const RECT& r
 
 void CBackdropPresenter::Park()
 {
+    m_grabDue = false;
     // Even a window that was never shown gives no background to the others.
     SetRect(&m_backgroundArea, -1, -1, 0, 0);
 }
@@ -119,8 +127,6 @@ void CBackdropPresenter::Present(const RECT& rect, const RECT& oldRect)
     if (m_hwnd == nullptr)
         return;
     if (!EqualRect(&rect, &oldRect)) {
-        if (!IsWindowVisible(m_hwnd) && rect.left == oldRect.left && rect.top == oldRect.top)
-            return;
         RECT u;
         UnionRect(&u, &oldRect, &rect);
         bool oldOffScreen = oldRect.right <= 0 || oldRect.bottom <= 0 || oldRect.left >= m_setting.m_displayWidth ||
@@ -166,22 +172,29 @@ void CBackdropPresenter::Refresh(const RECT&)
 {
     if (m_hwnd == nullptr || !IsWindowVisible(m_hwnd))
         return;
-    GrabFresh();
+    GrabFresh(true);
     ComposeNow();
 }
 
-void CBackdropPresenter::GrabFresh()
+void CBackdropPresenter::GrabFresh(bool watch)
 {
     RECT r;
     GetWindowRect(m_hwnd, &r);
     int w = RectWidth(r), h = RectHeight(r);
     // Out of sight, the windows beneath show what lies behind this one.
     MoveWindow(m_hwnd, -1 - w, -1 - h, w, h, TRUE);
-    EnumWindows(UpdateOtherWindow, reinterpret_cast<LPARAM>(m_hwnd));
-    // Programs outside this one repaint in their own time. The canvas is
+    EnumThreadWindows(GetCurrentThreadId(), UpdateOwnWindow, reinterpret_cast<LPARAM>(m_hwnd));
+    // Programs outside this one repaint in their own time: at a refresh the
+    // screen is watched a short while, and what did not settle by then is
+    // grabbed once more, without watching, in the next frame. The canvas is
     // not filled here: Compose resets it from the background anyway.
-    if (m_background.Get() != nullptr)
-        GrabSettled(m_background.Get(), r.left, r.top);
+    m_grabDue = false;
+    if (m_background.Get() != nullptr) {
+        if (watch)
+            m_grabDue = !GrabSettled(m_background.Get(), r.left, r.top);
+        else
+            GrabScreenPart(m_background.Get(), 0, 0, w, h, r.left, r.top);
+    }
     MoveWindow(m_hwnd, r.left, r.top, w, h, FALSE);
 }
 

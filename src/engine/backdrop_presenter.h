@@ -54,9 +54,11 @@ public:
     HBITMAP Previous() const { return m_previous.Get(); }
 
 private:
-    // Moves the window out of sight, lets what lies beneath repaint and
-    // grabs it as the new background. Only Refresh does: a paint never grabs.
-    void GrabFresh();
+    // Moves the window out of sight, has this program's windows beneath
+    // repaint and grabs what shows as the new background: when watching,
+    // once it settled, and when it did not in time, m_grabDue asks the next
+    // frame to grab once more. Only a refresh does: a paint never grabs.
+    void GrabFresh(bool watch);
     // Compose where the group's canvas is not the window's (enlarged or
     // clipped): the sprites placed over m_canvas's background.
     void ComposeEnlarged(HDC dc, const ArtPlacement& placement, int width, int height);
@@ -68,6 +70,7 @@ private:
     RECT m_backgroundArea;
     COwnedBitmap m_canvas;     // composition bitmap
     COwnedBitmap m_previous;   // during a frame's first pass: the background before it
+    bool m_grabDue;            // the last grab caught the screen still repainting
     RECT m_previousArea;
     CCanvas32 m_stage;      // at a scale above 1: the group in stage pixels
     CCanvas32 m_device;     // at a scale above 1: the window's pixels before they reach m_canvas

@@ -22,6 +22,7 @@ CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
     m_frameWork = nullptr;
     m_makePresenter = nullptr;
     m_tiles = nullptr;
+    m_setKey = SetLayeredWindowAttributes;
     Choose(DisplayPresentation());
     // The monitor and the scale are decided once, as the show starts.
     m_place = CurrentStagePlace();
@@ -169,9 +170,14 @@ void CEngine::Frame()
 
     // The layered presentation shows through its tiles alone; without them
     // (no memory) nothing shows.
-    if (m_tiles != nullptr)
+    if (m_tiles != nullptr) {
         m_tiles->Present(m_entries, m_entryCount);
-    else if (m_presentation == kPresentBackdrop || m_makePresenter != nullptr)
+        // A display that refuses layered windows their key shows the rest of
+        // the show, from this frame on, as one without layered windows does.
+        if (m_frameWork->Failed())
+            FallBackToSavedScreen();
+    }
+    if (m_tiles == nullptr && (m_presentation == kPresentBackdrop || m_makePresenter != nullptr))
         PresentGroups();
 }
 
@@ -350,7 +356,7 @@ void CEngine::Choose(int presentation)
     delete m_tiles;
     m_tiles = nullptr;
     delete m_frameWork;
-    m_frameWork = MakePresentation(m_presentation);
+    m_frameWork = MakePresentation(m_presentation, m_setKey);
     if (m_presentation == kPresentLayered && m_frameWork != nullptr) {
         // Without room to follow the sprites the tiles show nothing until
         // the registry grows and makes it.
@@ -360,10 +366,27 @@ void CEngine::Choose(int presentation)
     }
 }
 
-void CEngine::SetPresentation(int presentation)
+void CEngine::SetPresentation(int presentation, LayeredKeySetter setKey)
 {
-    if (WindowCount() == 0 && m_makePresenter == nullptr)
+    if (WindowCount() == 0 && m_makePresenter == nullptr) {
+        m_setKey = setKey;
         Choose(presentation);
+    }
+}
+
+bool CEngine::Ready() const
+{
+    WNDCLASSA spriteClass;
+    bool presents = m_makePresenter != nullptr ||
+                    (m_frameWork != nullptr && (m_presentation != kPresentLayered || m_tiles != nullptr));
+    return presents && GetClassInfoA(m_module, kSpriteClassName, &spriteClass) != FALSE;
+}
+
+void CEngine::FallBackToSavedScreen()
+{
+    // The tiles' windows go now: those that took no key would show it.
+    m_tiles->Reset();
+    Choose(kPresentBackdrop);
 }
 
 void CEngine::SetPresenterMaker(PresenterMaker make)

@@ -73,8 +73,13 @@ public:
     int EnsureWindows(int index);
 
     // Chooses the sprite windows' presentation (SpritePresentation) instead of
-    // the display's own; only before the first frame creates windows.
-    void SetPresentation(int presentation);
+    // the display's own, its layered windows taking their key through setKey;
+    // only before the first frame creates windows.
+    void SetPresentation(int presentation, LayeredKeySetter setKey = SetLayeredWindowAttributes);
+    // Whether the engine can show sprites at all: its presentation made and
+    // the sprite windows' class registered. A show without them would run
+    // unseen.
+    bool Ready() const;
     int Presentation() const { return m_presentation; }
     // Has the sprite windows present through presenters made by make instead
     // (a benchmark measures a presenter of its own this way); only before the
@@ -122,6 +127,8 @@ private:
     void PresentGroups();
     // Makes the presentation's frame work and, for the layered one, its tiles.
     void Choose(int presentation);
+    // The layered presentation failed: the saved screen's from here on.
+    void FallBackToSavedScreen();
     // Gives each group the window that stood nearest it (grouping's reuse rule).
     void ReorderWindows(SpriteGroup* groups, int groupCount);
     int RegisterSprites(int holderIndex);
@@ -146,6 +153,7 @@ private:
     CPresentation* m_frameWork;     // of m_presentation; owned
     PresenterMaker m_makePresenter; // the one a benchmark gave, or null: m_frameWork's
     CTileGrid* m_tiles;             // the layered presentation's fixed windows, else null; owned
+    LayeredKeySetter m_setKey;      // how layered windows take their key
     HINSTANCE m_module;
     HWND m_mainWindow;
     CGdiStagePlatform m_platform;

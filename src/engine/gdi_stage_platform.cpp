@@ -33,16 +33,28 @@ bool CGdiStagePlatform::PointerOnScreen(StagePoint* screen) const
     return true;
 }
 
+namespace {
+
+// The bytes of one resource of the module, null when it is not there.
+const uint8_t* ResourceBytes(HINSTANCE module, const char* type, size_t* size)
+{
+    *size = 0;
+    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(kMessageResourceName), type);
+    HGLOBAL resource = info != nullptr ? LoadResource(module, info) : nullptr;
+    const uint8_t* bytes = resource != nullptr ? static_cast<const uint8_t*>(LockResource(resource)) : nullptr;
+    if (bytes != nullptr)
+        *size = SizeofResource(module, info);
+    return bytes;
+}
+
+} // namespace
+
 void CGdiStagePlatform::LoadMessage()
 {
-    m_message[0] = '\0';
-    HRSRC info = FindResourceA(m_module, MAKEINTRESOURCEA(kMessageResourceName), kMessageResourceType);
-    if (info == nullptr)
-        return;
-    HGLOBAL resource = LoadResource(m_module, info);
-    if (resource == nullptr)
-        return;
-    const char* data = static_cast<const char*>(LockResource(resource));
-    CopyMessageText(m_message, data, SizeofResource(m_module, info));
-    FreeResource(resource);
+    // A copy made before messages in any script carries the Windows-1252
+    // form only.
+    size_t windows1252Size, utf8Size;
+    const uint8_t* windows1252 = ResourceBytes(m_module, kMessageResourceType, &windows1252Size);
+    const uint8_t* utf8 = ResourceBytes(m_module, kMessageUnicodeResourceType, &utf8Size);
+    ReadStoredMessage(windows1252, windows1252Size, utf8, utf8Size, m_message);
 }

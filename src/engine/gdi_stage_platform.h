@@ -1,5 +1,5 @@
-// The scenes' platform on Windows: strips and the message from the
-// program's resources, the message written through GDI, the cursor's place.
+// The scenes' platform on Windows: strips and the message (in UTF-8, from
+// either stored form) from the program's resources, the message written through GDI, the cursor's place.
 #pragma once
 #include <windows.h>
 
@@ -24,5 +24,5 @@ public:
 
 private:
     HINSTANCE m_module;
-    char m_message[kMessageTextSize];
+    char m_message[kMessageUtf8Size]; // UTF-8, line breaks as stored
 };

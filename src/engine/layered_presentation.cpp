@@ -2,9 +2,19 @@
 
 #include <new>
 
-#include "engine/tile_presenter.h"
+CLayeredPresentation::CLayeredPresentation(LayeredKeySetter setKey) : m_setKey(setKey), m_failed(false)
+{
+}
 
 CPresenter* CLayeredPresentation::MakePresenter(const PresenterSetting&)
 {
-    return new (std::nothrow) CTilePresenter();
+    return new (std::nothrow) CTilePresenter(this);
+}
+
+bool CLayeredPresentation::SetKey(HWND window, COLORREF key)
+{
+    if (m_setKey != nullptr && m_setKey(window, key, 0, LWA_COLORKEY) != 0)
+        return true;
+    m_failed = true;
+    return false;
 }

@@ -7,9 +7,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "core/message_forms.h"
 #include "core/resource_ids.h"
 
 constexpr const char* kMessageResourceType = "MSGTEXT";
+// The message's Unicode form beside it (core/message_forms.h), same name.
+constexpr const char* kMessageUnicodeResourceType = MESSAGE_UNICODE_TYPE;
 constexpr uint16_t kMessageResourceName = IDR_MESSAGE;
 // The most characters a message holds: the most the message dialog's edit
 // takes (a line break counts as two, carriage return and line feed), and

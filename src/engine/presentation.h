@@ -17,8 +17,17 @@ public:
     // shown of count are shown this frame, the others park. Runs before any
     // window presents.
     virtual void PrepareFrame(CSpriteWindow* const* windows, int shown, int count) = 0;
+    // True once the presentation cannot show the sprites on this display (a
+    // layered window refused its key colour): the engine then shows them
+    // through the saved screen for the rest of the show.
+    virtual bool Failed() const { return false; }
 };
 
+// How a layered window is given its key colour: SetLayeredWindowAttributes,
+// unless a test chooses a call that fails.
+typedef BOOL(WINAPI* LayeredKeySetter)(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+
 // The presentation for this display: layered above 8 bits per pixel without
-// a palette, the saved screen (backdrop) otherwise; null when no memory is left.
-CPresentation* MakePresentation(int presentation);
+// a palette, the saved screen (backdrop) otherwise; null when no memory is
+// left. Layered windows take their key through setKey.
+CPresentation* MakePresentation(int presentation, LayeredKeySetter setKey);

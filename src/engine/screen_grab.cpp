@@ -41,7 +41,7 @@ void GrabScreenPart(HBITMAP bitmap, int x, int y, int width, int height, int src
                             part.bottom - part.top, part.left, part.top);
 }
 
-int GrabSettled(HBITMAP bitmap, int x, int y)
+bool GrabSettled(HBITMAP bitmap, int x, int y)
 {
     int width = GetBitmapWidth(bitmap), height = GetBitmapHeight(bitmap);
     size_t count = static_cast<size_t>(width) * height;
@@ -52,7 +52,7 @@ int GrabSettled(HBITMAP bitmap, int x, int y)
         delete[] last;
         delete[] now;
         Grab(bitmap, x, y);
-        return 0;
+        return true;
     }
     const size_t bytes = count * sizeof *now;
     Grab(bitmap, x, y);
@@ -76,5 +76,5 @@ int GrabSettled(HBITMAP bitmap, int x, int y)
     }
     delete[] last;
     delete[] now;
-    return static_cast<int>(GetTickCount() - start);
+    return settled;
 }

@@ -4,9 +4,9 @@
 // past an edge of the screen brings nothing at all, not even the part on it.
 //
 // A sprite window that moves out of sight to see what lies behind it makes
-// the windows beneath repaint. Windows of this program and of other Windows
-// programs repaint at once (UpdateWindow), but under X the windows of other
-// X programs repaint whenever those programs get to it; until then the
+// the windows beneath repaint. Windows of this program repaint at once
+// (UpdateWindow), but those of other programs (Windows or X) repaint whenever
+// those programs get to it, and one that hangs never does; until then the
 // screen shows a fill colour or the pixels the sprite window left. A grab
 // taken then would keep them in the saved background and draw them again as
 // a trail.
@@ -26,5 +26,5 @@ void GrabScreenPart(HBITMAP bitmap, int x, int y, int width, int height, int src
 // Fills the bitmap from the screen at (x, y). When the screen there already
 // shows what the bitmap holds, that one grab is taken; otherwise the area is
 // grabbed again until it has not changed for kSettleQuietMs (at most
-// kSettleLimitMs). Returns the milliseconds waited.
-int GrabSettled(HBITMAP bitmap, int x, int y);
+// kSettleLimitMs, waiting on no window). False when it was still changing.
+bool GrabSettled(HBITMAP bitmap, int x, int y);

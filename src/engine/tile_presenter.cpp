@@ -18,8 +18,8 @@ void FillPart(CCanvas32* canvas, const RECT& part, uint32_t pixel)
 
 } // namespace
 
-CTilePresenter::CTilePresenter()
-    : m_hwnd(nullptr), m_art(nullptr), m_windowKey(KeyColourOutsidePalette()), m_rect(), m_placement(),
+CTilePresenter::CTilePresenter(CLayeredKey* key)
+    : m_hwnd(nullptr), m_key(key), m_art(nullptr), m_windowKey(KeyColourOutsidePalette()), m_rect(), m_placement(),
       m_oneToOne(false), m_keySet(false)
 {
 }
@@ -32,6 +32,13 @@ void CTilePresenter::Attach(HWND hwnd, CSpriteArt* art)
 
 bool CTilePresenter::Prepare(const RECT& rect)
 {
+    // The key is the window's for good: from here on the window is only
+    // painted. A window without it would show the key as opaque boxes: it
+    // shows nothing, and the engine leaves the layered presentation.
+    if (!m_keySet)
+        m_keySet = m_key->SetKey(m_hwnd, m_windowKey);
+    if (!m_keySet)
+        return false;
     if (m_stage.Pixels() != nullptr)
         return true;
     const int w = RectWidth(rect), h = RectHeight(rect);
@@ -47,9 +54,6 @@ bool CTilePresenter::Prepare(const RECT& rect)
     if (!m_oneToOne)
         m_device.Fill(m_windowKey);
     m_rect = rect;
-    // The key is the window's for good: from here on the window is only painted.
-    if (!m_keySet)
-        m_keySet = SetLayeredWindowAttributes(m_hwnd, m_windowKey, 0, LWA_COLORKEY) != 0;
     return true;
 }
 

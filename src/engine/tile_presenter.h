@@ -12,9 +12,19 @@
 #include "engine/presenter.h"
 #include "graphics/canvas32.h"
 
+// What a tile asks of its presentation: its window's key colour, set once.
+// False when the window refused it; the presentation has then failed.
+class CLayeredKey {
+public:
+    virtual bool SetKey(HWND window, COLORREF key) = 0;
+
+protected:
+    ~CLayeredKey() = default;
+};
+
 class CTilePresenter : public CPresenter {
 public:
-    CTilePresenter();
+    explicit CTilePresenter(CLayeredKey* key);
 
     DWORD ExtendedStyle() const override { return WS_EX_LAYERED | WS_EX_TOOLWINDOW; }
     void Attach(HWND hwnd, CSpriteArt* art) override;
@@ -38,6 +48,7 @@ private:
     const CCanvas32& Shown() const { return m_oneToOne ? m_stage : m_device; }
 
     HWND m_hwnd;            // the window's, not owned
+    CLayeredKey* m_key;     // the presentation's
     CSpriteArt* m_art;
     COLORREF m_windowKey;   // the colour the platform leaves see-through
     RECT m_rect;            // the window's place, device pixels; empty until prepared

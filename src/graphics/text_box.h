@@ -1,5 +1,11 @@
 // The box that shows the greeting message: picks the largest font at which
-// the whole text fits and draws it word-wrapped.
+// the whole text fits and draws it word-wrapped. Texts are UTF-8 (the
+// core's); the box converts them once and measures and draws in UTF-16
+// with the W functions; a line beyond Latin letters is shaped by Uniscribe
+// with font fallback, so a script Arial lacks takes the system's font for
+// it, measured on the glyphs that are drawn. Lines break at blanks,
+// and between the characters of scripts written without them; a
+// right-to-left paragraph keeps to the right edge.
 #pragma once
 #include <windows.h>
 
@@ -40,9 +46,9 @@ private:
         POINT origin;
         HDC measure; // where the layout was measured, for the characters' stage places
     };
-    static void WriteLine(const LineSink& sink, int left, int top, const char* text, int length);
+    static void WriteLine(const LineSink& sink, int left, int top, const wchar_t* text, int length, UINT options);
     int Layout(const char* text, COLORREF colour, HDC measure, const RECT* box, const LineSink* sink);
-    int LayoutLines(HDC dc, RECT* area, const char* text, int length, const LineSink* sink);
+    int LayoutLines(HDC dc, RECT* area, const wchar_t* text, int length, const LineSink* sink);
     // The font scale times the size of m_font, made when first asked; owned.
     HFONT ScaledFont(int scale);
 

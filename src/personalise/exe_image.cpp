@@ -18,7 +18,7 @@ void CExeImage::Close()
     m_file.Close();
 }
 
-bool CExeImage::Open(const char* path)
+bool CExeImage::Open(const wchar_t* path)
 {
     Close();
     if (m_file.Open(path) != kMapped || !Parse(m_file.Bytes(), m_file.Size()) || !HasWriterLayout()) {

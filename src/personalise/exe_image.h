@@ -17,7 +17,7 @@ public:
     // Opens, maps and reads the file. False when it cannot be opened or
     // mapped, is not a sound PE32 file with resources, or is not laid out
     // as the writer rebuilds it.
-    bool Open(const char* path);
+    bool Open(const wchar_t* path);
 
     // Writes the new executable into output, which the caller opened and
     // closes. False when nothing is open or anything could not be written

@@ -10,9 +10,10 @@ enum {
     kMessageEdit = IDC_MESSAGE_EDIT,
 };
 
-// Runs dialog 109 modally. Puts the typed text into message
-// (kMessageTextSize bytes, cleared first) and returns true, or returns false
-// when the dialog was cancelled.
+// Runs dialog 109 modally; the edit takes text in any script, held to the
+// message's limit as the core counts it. Puts the typed text into message
+// in UTF-8 (kMessageUtf8Size bytes, cleared first) and returns true, or
+// returns false when the dialog was cancelled.
 bool AskMessage(HINSTANCE module, HWND owner, char* message);
 
 // Centres a dialog over its owner window, or over the screen without one.

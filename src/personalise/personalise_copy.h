@@ -1,5 +1,6 @@
 // The personalise command: asks for a new greeting message and a file name,
-// and writes a copy of the program that carries the message as MSGTEXT 101.
+// and writes a copy of the program that carries the message as MSGTEXT 101
+// (Windows-1252) and, for a message in any other script, MSGUTF8 101.
 // Saving over the running program goes through a temporary file that a
 // hidden copy started with -1 puts in place.
 #pragma once
@@ -11,8 +12,9 @@
 class CExeImage;
 
 // What the command needs from the window that runs it: the window owns the
-// dialogs; its close countdown pauses while the message is asked for; once a
-// file name has been chosen the window is closed.
+// dialogs; its close countdown pauses while any dialog of the command is
+// open and counts again from the end of it; once a file name has been chosen
+// and the copy written (or its failure told) the window is closed.
 class CPersonaliseHost {
 public:
     virtual void PauseCountdown() = 0;
@@ -37,26 +39,28 @@ enum PersonaliseFailure {
     kFailureOwnFileUnreadable,  // path: the program's own file
     kFailureNoTemporaryFile,
     kFailureStepNotStarted,     // path: the command line that did not start
+    kFailureNameTooLong,        // the chosen name is longer than a path may be
+    kFailureCleanupNotStarted,  // path: the temporary copy the copy step could not have removed
 };
-void ReportFailure(HWND owner, PersonaliseFailure failure, const char* path);
+void ReportFailure(HWND owner, PersonaliseFailure failure, const wchar_t* path);
 
 // The pieces of the command, exposed for tests.
 
 // ASCII letters a to z become A to Z, in place.
-void UpperCaseAscii(char* text);
+void UpperCaseAscii(wchar_t* text);
 
 // Composes "\"temp\" -1 ownPath" for the copy step. False, leaving an empty
-// command, when it would not fit in capacity bytes.
-bool ComposeCopyCommand(char* command, int capacity, const char* tempPath, const char* ownPath);
+// command, when it would not fit in capacity characters.
+bool ComposeCopyCommand(wchar_t* command, int capacity, const wchar_t* tempPath, const wchar_t* ownPath);
 
 // Writes the image into path (created or truncated). A failed or short
 // write removes the file and returns false.
-bool WriteImageToFile(CExeImage* image, const char* path);
+bool WriteImageToFile(CExeImage* image, const wchar_t* path);
 
 // Writes the image as a new file at path: first into a sibling file that is
 // renamed over path once complete, so a failure leaves whatever was at path
 // untouched and no partial file behind.
-bool SaveImageAs(CExeImage* image, const char* path);
+bool SaveImageAs(CExeImage* image, const wchar_t* path);
 
 enum ReplacementOutcome {
     kReplacementReady,        // the temporary file is complete; command starts the copy step
@@ -68,15 +72,15 @@ enum ReplacementOutcome {
 // the new program, and the command line of the hidden copy that moves it
 // into place. Both empty when there is no step.
 struct ReplacementStep {
-    char temporary[kPathSize];
-    char command[kStartedCommandSize];
+    wchar_t temporary[kPathSize];
+    wchar_t command[kStartedCommandSize];
 };
 
 // Writes the image to a new temporary file and composes the command line of
 // the copy step that moves it over ownPath. The file must then read back as
 // a whole Festling program, and the folder of ownPath must have room for it;
 // otherwise it is removed.
-ReplacementOutcome PrepareReplacement(CExeImage* image, const char* ownPath, ReplacementStep* step);
+ReplacementOutcome PrepareReplacement(CExeImage* image, const wchar_t* ownPath, ReplacementStep* step);
 
 // Starts the step hidden. When it cannot start, its temporary file is
 // removed and the result is false.
@@ -90,9 +94,9 @@ enum SaveOutcome {
 };
 
 // What the command does once it has a message and a file name: puts the
-// message into the image as the greeting message, upper-cases both paths in
+// message (UTF-8) into the image in both its stored forms, upper-cases both paths in
 // place and writes the copy at chosenPath, or, when that names the running
 // program (ownPath), prepares its replacement step. Nothing is written when
 // the message could not be put in.
-SaveOutcome SaveMessageCopy(CExeImage* image, const char* message, char* chosenPath, char* ownPath,
+SaveOutcome SaveMessageCopy(CExeImage* image, const char* message, wchar_t* chosenPath, wchar_t* ownPath,
                             ReplacementStep* step);

@@ -9,7 +9,7 @@
 #include "personalise/res_tree.h"
 #include "personalise/show_resources.h"
 
-const char kDamagedCopyText[] = "This copy of Festling is damaged and cannot play.";
+const wchar_t kDamagedCopyText[] = L"This copy of Festling is damaged and cannot play.";
 
 namespace {
 
@@ -59,7 +59,7 @@ bool ModuleHoldsSame(HINSTANCE module, const ShowResource& needed, const uint8_t
 
 } // namespace
 
-ProgramFileCheck CheckProgramFile(const char* path)
+ProgramFileCheck CheckProgramFile(const wchar_t* path)
 {
     CMappedFile file;
     ProgramFileCheck opened = CheckOf(file.Open(path));
@@ -68,7 +68,7 @@ ProgramFileCheck CheckProgramFile(const char* path)
     return IsProgramImage(file.Bytes(), file.Size()) ? kProgramFile : kNotProgramFile;
 }
 
-ProgramFileCheck WaitForProgramFile(const char* path, DWORD timeLimitMs)
+ProgramFileCheck WaitForProgramFile(const wchar_t* path, DWORD timeLimitMs)
 {
     ProgramFileCheck check = kProgramFileBusy;
     RetryUntilDeadline(timeLimitMs, kBusyRetryMs, [&] {
@@ -80,7 +80,7 @@ ProgramFileCheck WaitForProgramFile(const char* path, DWORD timeLimitMs)
 
 bool OwnResourcesArePlayable(HINSTANCE module)
 {
-    char ownPath[kPathSize];
+    wchar_t ownPath[kPathSize];
     if (!GetOwnPath(module, ownPath))
         return false;
     // A program that scans or copies the file may hold it for a moment.

@@ -17,14 +17,14 @@ enum ProgramFileCheck {
     kProgramFileBusy, // another process holds the file so that it cannot be read now
 };
 
-ProgramFileCheck CheckProgramFile(const char* path);
+ProgramFileCheck CheckProgramFile(const wchar_t* path);
 
 // Checks the file again while another process holds it, up to timeLimitMs.
-ProgramFileCheck WaitForProgramFile(const char* path, DWORD timeLimitMs);
+ProgramFileCheck WaitForProgramFile(const wchar_t* path, DWORD timeLimitMs);
 
 // At start, before any resource is used: the program's own file is a
 // Festling program, and each resource the show reads through the module is
 // found inside the loaded image with the bytes checked in the file.
 bool OwnResourcesArePlayable(HINSTANCE module);
 
-extern const char kDamagedCopyText[]; // what a damaged copy tells the user before it exits
+extern const wchar_t kDamagedCopyText[]; // what a damaged copy tells the user before it exits

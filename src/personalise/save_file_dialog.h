@@ -4,6 +4,12 @@
 
 #include "base/own_path.h"
 
-// Asks for a file name; path (kPathSize bytes) holds the proposed name and
-// receives the chosen one. True when the user confirmed a name.
-bool AskSaveFileName(HWND owner, char* path);
+enum SaveNameAnswer {
+    kSaveNameChosen,
+    kSaveNameCancelled,
+    kSaveNameTooLong, // the chosen name does not fit kPathSize characters
+};
+
+// Asks for a file name; path (kPathSize characters) holds the proposed name
+// and receives the chosen one.
+SaveNameAnswer AskSaveFileName(HWND owner, wchar_t* path);

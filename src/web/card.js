@@ -1,11 +1,16 @@
-// The greeting card of the web edition, as an HTML dialog: the card's
-// picture with its animation in the bottom strip, the link areas of the
-// program's own link table (a click opens the link in a new tab), Ctrl+M
-// and the personalise area, and the close after two minutes. Personalising
-// gives a link to this page carrying the message in its #m= fragment and a
-// download of this page with the message inside. The card reads its picture,
-// link table and message rule through the ride's module, which the page
-// hands over once it is loaded (FestlingCard.attach).
+// The greeting card of the web edition, as a modal dialog: the card's
+// picture with its animation in the bottom strip, and over it a real
+// control for each of its areas (the program's own link table): links that
+// open in a new tab, Personalise, and Send, which shares the greeting. Ctrl+M
+// personalises too, and the card closes itself after two minutes unless the
+// user is writing or sending. Personalising gives a link to this page
+// carrying the message in its #m= fragment and a download of this page with
+// the message inside, named after the greeting; a page opened from a file
+// says that its link works only once it is on a web host. Without <dialog>
+// the card opens as a plain element with the same role, focus held inside
+// and Escape closing it. The card reads its picture, link table and message
+// rule through the ride's module, which the page hands over once it is
+// loaded (FestlingCard.attach).
 // FestlingCard.open({ name, folder, message, scale }): the scene's name and
 // folder for the links, the message shown now, the page's whole-number
 // scale (device pixels per picture pixel).
@@ -19,7 +24,10 @@ window.FestlingCard = (function () {
     const kAnimationTickMs = 50;
     const kPersonaliseSequence = 1;
     const kAnimationCacheSize = 20;
-    const kDownloadName = "festling.html";
+    const kSendRow = 2;
+    const kPersonaliseRow = -1;
+    // The smallest side of a control a finger can hit, in CSS pixels.
+    const kSmallestTarget = 44;
     // The page as it came, before the ride's script changed anything in it
     // (this script runs last, and the ride waits for the whole page first):
     // what a download writes again with another message.
@@ -32,15 +40,33 @@ window.FestlingCard = (function () {
 .festling-card { padding: 0; border: 1px solid #555; background: #d4d0c8; color: #000;
     font: 13px sans-serif; max-width: none; max-height: none; }
 .festling-card::backdrop { background: rgba(0, 0, 0, 0.2); }
+.festling-card-modal { position: fixed; left: 50%; top: 50%; transform: translate(-50%, -50%); margin: 0; z-index: 11;
+    max-height: 100vh; overflow: auto; }
+.festling-card-backdrop { position: fixed; inset: 0; background: rgba(0, 0, 0, 0.2); z-index: 10; }
 .festling-card-caption { display: flex; align-items: center; justify-content: space-between; gap: 8px;
-    padding: 2px 2px 2px 8px; background: #0a246a; color: #fff; font-weight: bold; }
-.festling-card-caption button { font: inherit; line-height: 1; padding: 1px 6px; }
+    padding: 0 0 0 8px; background: #0a246a; color: #fff; font-weight: bold; }
+.festling-card-caption button { font: inherit; font-size: 20px; line-height: 1; min-width: 44px; min-height: 44px;
+    padding: 0; border: 0; background: transparent; color: inherit; cursor: pointer; }
+.festling-card-picture { position: relative; }
 .festling-card-face { display: block; image-rendering: pixelated; image-rendering: crisp-edges; }
-.festling-card-personalise, .festling-card-made { padding: 8px; display: grid; gap: 6px; }
+.festling-card-area { position: absolute; display: block; margin: 0; padding: 0; border: 0; background: transparent;
+    cursor: pointer; }
+.festling-card-area[data-kind=personalise] { cursor: text; }
+.festling-card-area[data-kind=send] { cursor: alias; }
+.festling-card-area:focus-visible, .festling-card button:focus-visible, .festling-card a:focus-visible,
+.festling-card textarea:focus-visible, .festling-card input:focus-visible {
+    outline: 3px solid #ffbf00; outline-offset: -3px; box-shadow: inset 0 0 0 5px #0a246a; }
+.festling-card-personalise, .festling-card-send { padding: 8px; display: grid; gap: 6px; box-sizing: border-box;
+    min-width: 260px; }
 .festling-card-personalise textarea { width: 100%; box-sizing: border-box; font: inherit; }
-.festling-card-buttons { display: flex; gap: 6px; justify-content: flex-end; }
+.festling-card-buttons { display: flex; flex-wrap: wrap; gap: 6px; justify-content: flex-end; }
+.festling-card-buttons button, .festling-card-send a { min-height: 44px; min-width: 44px; font: inherit; padding: 0 12px; }
+.festling-card-send a { display: inline-flex; align-items: center; justify-self: start; }
+.festling-card-send a.festling-card-download { border: 1px solid #555; border-radius: 3px; background: #fff;
+    color: #0a246a; font-weight: bold; text-decoration: none; }
 .festling-card-note { margin: 0; color: #900; }
-.festling-card-made input { width: 100%; box-sizing: border-box; font: inherit; }
+.festling-card-status { margin: 0; font-weight: bold; }
+.festling-card-send input { width: 100%; box-sizing: border-box; font: inherit; min-height: 32px; }
 .festling-card [hidden] { display: none; }
 `;
 
@@ -210,18 +236,116 @@ window.FestlingCard = (function () {
         return pageSource.slice(0, start + messageMark.length) + escaped + pageSource.slice(end);
     }
 
+    // The file name a download of the page takes: "festling-" and the name
+    // the greeting is for ("Dear Anna," gives festling-anna.html) or else its
+    // first words, in letters and digits of plain ASCII (accents dropped);
+    // festling.html when nothing of the message is left.
+    const kSalutations = new Set(["dear", "dearest", "hi", "hello", "hey", "to", "for", "liebe", "lieber", "liebes",
+                                  "hallo", "cher", "chere", "querida", "querido", "caro", "cara", "hola", "beste", "lieve"]);
+    const kLongestSlug = 40;
+    function DownloadName(message) {
+        const words = message.split(/\n/)[0].normalize("NFKD").replace(/[\u0300-\u036f'\u2019]/g, "").toLowerCase()
+            .split(/[^a-z0-9]+/).filter(word => word !== "");
+        const named = words.length > 1 && kSalutations.has(words[0]) ? [words[1]] : words.slice(0, 3);
+        let slug = named.join("-");
+        if (slug.length > kLongestSlug)
+            slug = slug.slice(0, kLongestSlug).replace(/-[^-]*$/, "") || slug.slice(0, kLongestSlug);
+        return slug === "" ? "festling.html" : `festling-${slug}.html`;
+    }
+
+    // The address that opens this page with message: the page's own, its
+    // fragment #m= and the percent-encoded UTF-8 of the text.
+    function LinkTo(message) {
+        return location.href.split("#")[0] + "#m=" + encodeURIComponent(message);
+    }
+
+    // A page opened from a file has no address another person can open.
+    function FromFile() {
+        return location.protocol === "file:";
+    }
+
     function Open(options) {
         if (card !== null)
             return;
         const given = options || {};
         card = { name: String(given.name || ""), folder: String(given.folder || ""),
                  message: String(given.message || ""),
-                 scale: Math.max(1, Math.floor(Number(given.scale || document.body.dataset.scale) || 1)) };
+                 scale: Math.max(1, Math.floor(Number(given.scale || document.body.dataset.scale) || 1)),
+                 // Focus goes back here when the card closes.
+                 opener: document.activeElement };
         document.body.dataset.card = "opening";
         Show(card).catch(error => {
             console.error("festling card:", error);
             Close();
         });
+    }
+
+    // The card as a modal <dialog>, or where the browser has none, as an
+    // element with the dialog's role over a backdrop, which closes on Escape
+    // as the dialog does. Either way Tab and Shift+Tab go round the card's
+    // controls, never out of it to the page or the browser.
+    function ModalBox(children, onEscape) {
+        const native = typeof HTMLDialogElement === "function" &&
+            typeof HTMLDialogElement.prototype.showModal === "function";
+        const box = Element(native ? "dialog" : "div", { className: "festling-card", id: "festling-card" }, children);
+        const backdrop = Element("div", { className: "festling-card-backdrop" });
+        const focusable = () => [...box.querySelectorAll("button, a[href], input, textarea")]
+            .filter(element => !element.closest("[hidden]") && !element.disabled);
+        function OnKey(event) {
+            if (event.key === "Escape" && !native) {
+                event.preventDefault();
+                onEscape();
+            } else if (event.key === "Tab" && !event.ctrlKey && !event.altKey) {
+                const list = focusable();
+                if (list.length === 0)
+                    return;
+                const at = list.indexOf(document.activeElement);
+                const next = event.shiftKey ? (at <= 0 ? list.length - 1 : at - 1)
+                                            : (at < 0 || at === list.length - 1 ? 0 : at + 1);
+                event.preventDefault();
+                list[next].focus();
+            }
+        }
+        // Focus that leaves the card (a click on the backdrop, a script)
+        // comes back to it.
+        function OnFocus(event) {
+            if (!box.contains(event.target))
+                (focusable()[0] || box).focus();
+        }
+        if (native) {
+            box.addEventListener("cancel", event => {
+                event.preventDefault();
+                onEscape();
+            });
+        } else {
+            box.classList.add("festling-card-modal");
+            box.setAttribute("role", "dialog");
+            box.setAttribute("aria-modal", "true");
+            box.setAttribute("open", "");
+            box.tabIndex = -1;
+        }
+        return {
+            box,
+            Show() {
+                document.addEventListener("keydown", OnKey, true);
+                if (native) {
+                    box.showModal();
+                    return;
+                }
+                document.body.append(backdrop);
+                document.addEventListener("focusin", OnFocus);
+                (focusable()[0] || box).focus();
+            },
+            Hide() {
+                document.removeEventListener("keydown", OnKey, true);
+                document.removeEventListener("focusin", OnFocus);
+                if (native && box.open)
+                    box.close();
+                box.removeAttribute("open");
+                backdrop.remove();
+            },
+            Remove: () => box.remove(),
+        };
     }
 
     async function Show(state) {
@@ -239,32 +363,126 @@ window.FestlingCard = (function () {
 
         const face = Element("canvas", { className: "festling-card-face", width: width * scale, height: height * scale });
         const ratio = window.devicePixelRatio || 1;
-        face.style.width = width * scale / ratio + "px";
-        face.style.height = height * scale / ratio + "px";
+        // CSS pixels per picture pixel.
+        const unit = scale / ratio;
+        face.style.width = width * unit + "px";
+        face.style.height = height * unit + "px";
+        face.setAttribute("role", "img");
+        face.setAttribute("aria-label", "The greeting card");
         const faceContext = face.getContext("2d");
         faceContext.imageSmoothingEnabled = false;
+        const pictureBox = Element("div", { className: "festling-card-picture" }, [face]);
 
+        const host = Text(module._WebCardCaption());
+        const title = Element("span", { id: "festling-card-title", textContent: host });
         const closeBox = Element("button", { type: "button", textContent: "\u00d7", title: "Close" });
-        const caption = Element("div", { className: "festling-card-caption" },
-                                [Element("span", { textContent: Text(module._WebCardCaption()) }), closeBox]);
-        const note = Element("p", { className: "festling-card-note", hidden: true });
-        const messageBox = Element("textarea", { rows: 4, placeholder: state.message });
+        closeBox.setAttribute("aria-label", "Close");
+        const caption = Element("div", { className: "festling-card-caption" }, [title, closeBox]);
+
+        // The message form.
+        const messageBox = Element("textarea", { id: "festling-card-message", rows: 4, placeholder: state.message });
+        const messageLabel = Element("label", { htmlFor: messageBox.id,
+            textContent: "Enter your message below (at most 255 characters, a line break counting as two)." });
+        const note = Element("p", { className: "festling-card-note", id: "festling-card-message-note", hidden: true });
+        note.setAttribute("role", "alert");
+        messageBox.setAttribute("aria-describedby", note.id);
         const ok = Element("button", { type: "submit", textContent: "OK" });
         const cancel = Element("button", { type: "button", textContent: "Cancel" });
         const form = Element("form", { className: "festling-card-personalise", hidden: true }, [
-            Element("label", { textContent: "Enter your message below (max 256 characters)." }), messageBox, note,
-            Element("div", { className: "festling-card-buttons" }, [ok, cancel])]);
+            messageLabel, messageBox, note, Element("div", { className: "festling-card-buttons" }, [ok, cancel])]);
+        if (document.body.dataset.messageCut === "true") {
+            note.textContent = "The message this page was opened with was cut to 255 characters.";
+            note.hidden = false;
+        }
+
+        // The send panel: the link, Share where the browser shares, Copy
+        // link, and the page as one file to download.
+        const linkText = Element("input", { className: "festling-card-link-text", id: "festling-card-link-text",
+                                            readOnly: true, type: "url" });
+        const linkLabel = Element("label", { htmlFor: linkText.id, textContent: "Link to this greeting:" });
         const link = Element("a", { className: "festling-card-link", target: "_blank", rel: "noopener",
-                                    textContent: "Open the card with your message" });
-        const linkText = Element("input", { className: "festling-card-link-text", readOnly: true });
-        const download = Element("a", { className: "festling-card-download", download: kDownloadName,
-                                        textContent: "Download the card as one HTML file" });
-        const made = Element("div", { className: "festling-card-made", hidden: true }, [
-            Element("span", { textContent: "Send this link:" }), linkText, link, download]);
-        const browserNote = Element("p", { className: "festling-card-note", hidden: true });
-        const dialog = Element("dialog", { className: "festling-card", id: "festling-card" },
-                               [caption, face, browserNote, form, made]);
+                                    textContent: "Open the card with this message" });
+        const share = Element("button", { type: "button", className: "festling-card-share", textContent: "Share\u2026" });
+        const copy = Element("button", { type: "button", className: "festling-card-copy", textContent: "Copy link" });
+        const done = Element("button", { type: "button", className: "festling-card-done", textContent: "Done" });
+        const status = Element("p", { className: "festling-card-status", hidden: true });
+        status.setAttribute("role", "status");
+        const fileNotice = Element("p", { className: "festling-card-file-notice", hidden: true, textContent:
+            "This page was opened from a file on this device, so a link to it opens nothing for anyone else. " +
+            "A link works once the page is on a web host: put this one file on any static web host and send " +
+            "the link from there. Or send the file itself:" });
+        const download = Element("a", { className: "festling-card-download" });
+        const linkPart = Element("div", { className: "festling-card-link-part" }, [linkLabel, linkText, link]);
+        const send = Element("div", { className: "festling-card-send", hidden: true }, [
+            linkPart, fileNotice, download, status,
+            Element("div", { className: "festling-card-buttons" }, [share, copy, done])]);
+
+        // A real control over each of the picture's areas, at least a
+        // finger's width and height (centred on the area, within the
+        // picture); rows are stacked as the program searches them, the
+        // personalise area over all.
+        const areas = [];
+        function AreaOf(row) {
+            const at = module._WebCardArea(row) >> 2;
+            const [left, top, right, bottom] = module.HEAP32.slice(at, at + 4);
+            return { left, top, right, bottom };
+        }
+        function Place(control, area, layer) {
+            let w = (area.right - area.left) * unit, h = (area.bottom - area.top) * unit;
+            let x = area.left * unit, y = area.top * unit;
+            const faceW = width * unit, faceH = height * unit;
+            if (w < kSmallestTarget) {
+                x = Math.min(Math.max(x - (kSmallestTarget - w) / 2, 0), Math.max(faceW - kSmallestTarget, 0));
+                w = Math.min(kSmallestTarget, faceW);
+            }
+            if (h < kSmallestTarget) {
+                y = Math.min(Math.max(y - (kSmallestTarget - h) / 2, 0), Math.max(faceH - kSmallestTarget, 0));
+                h = Math.min(kSmallestTarget, faceH);
+            }
+            Object.assign(control.style, { left: x + "px", top: y + "px", width: w + "px", height: h + "px",
+                                           zIndex: String(layer) });
+        }
+        const personaliseArea = Element("button", { type: "button", className: "festling-card-area" });
+        personaliseArea.dataset.kind = "personalise";
+        personaliseArea.setAttribute("aria-label", "Personalise: write your own message");
+        Place(personaliseArea, AreaOf(kPersonaliseRow), 10);
+        const sendArea = Element("button", { type: "button", className: "festling-card-area" });
+        sendArea.dataset.kind = "send";
+        sendArea.setAttribute("aria-label", "Send this greeting");
+        Place(sendArea, AreaOf(kSendRow), 2 + kSendRow);
+        areas.push(personaliseArea, sendArea);
+        const encoder = new TextEncoder();
+        for (const row of [0, 1, 3, 4]) {
+            const url = WithBytes(encoder.encode(state.name), name =>
+                WithBytes(encoder.encode(state.folder), folder => Text(module._WebCardUrl(row, name, folder)), true), true);
+            const control = url === ""
+                ? Element("button", { type: "button", className: "festling-card-area" })
+                : Element("a", { className: "festling-card-area", href: url, target: "_blank", rel: "noopener" });
+            control.dataset.kind = "link";
+            control.dataset.row = row;
+            let site = host;
+            try {
+                site = new URL(url).host;
+            } catch (error) {
+                // A row that closes the card has no address.
+            }
+            const names = ["Visit " + site, site + ": more greetings", "", "Visit " + site, "Privacy policy"];
+            control.setAttribute("aria-label", url === "" ? "Close" : names[row]);
+            if (url === "")
+                control.addEventListener("click", () => Close());
+            Place(control, AreaOf(row), 2 + row);
+            areas.push(control);
+        }
+        pictureBox.append(...areas);
+
+        // The panels keep to the picture's width (or a phone's narrowest
+        // readable one), so that the card never spreads across the page.
+        form.style.width = send.style.width = Math.max(width * unit, 260) + "px";
+        const modal = ModalBox([caption, pictureBox, form, send], Escape);
+        const dialog = modal.box;
+        dialog.setAttribute("aria-labelledby", title.id);
         state.dialog = dialog;
+        state.modal = modal;
 
         let animation = null, area = null;
         if (frames !== null) {
@@ -281,9 +499,10 @@ window.FestlingCard = (function () {
             dialog.dataset.frame = animation !== null ? animation.frameNumber : 0;
         }
 
-        // The close countdown: one tick a second, never reset; a click on
-        // the card starts the second anew, and asking for the message pauses
-        // it.
+        // The close countdown: one tick a second; a click on the card starts
+        // the second anew. It stands still while the user writes a message
+        // or sends the greeting, and counts from the start again once they
+        // are done, so that nothing they made closes under them.
         let ticks = 0, closeTimer = 0;
         function StartCountdown() {
             clearInterval(closeTimer);
@@ -296,51 +515,113 @@ window.FestlingCard = (function () {
         function PauseCountdown() {
             clearInterval(closeTimer);
             closeTimer = 0;
+            dialog.dataset.closePaused = "true";
+        }
+        function RestartCountdown() {
+            ticks = 0;
+            dialog.dataset.closeCountdown = 0;
+            delete dialog.dataset.closePaused;
+            StartCountdown();
         }
         dialog.dataset.closeCountdown = 0;
 
-        function PicturePoint(event) {
-            const box = face.getBoundingClientRect();
-            return { x: Math.floor((event.clientX - box.left) * width / box.width),
-                     y: Math.floor((event.clientY - box.top) * height / box.height) };
-        }
         function Personalise() {
             if (!form.hidden)
                 return;
             PauseCountdown();
+            send.hidden = true;
             form.hidden = false;
-            note.hidden = true;
+            if (document.body.dataset.messageCut !== "true")
+                note.hidden = true;
             messageBox.focus();
         }
-        face.addEventListener("pointermove", event => {
-            const { x, y } = PicturePoint(event);
-            const kind = module._WebCardPersonaliseAt(x, y) ? "personalise"
-                : module._WebCardHoverAt(x, y) === 2 ? "send" : "link";
-            face.dataset.cursor = kind;
-            face.style.cursor = kind === "personalise" ? "text" : kind === "send" ? "alias" : "pointer";
+
+        // What the send panel offers for message: on a web host, its link to
+        // share or copy; from a file, the notice and the page to download.
+        let downloadUrl = null;
+        function OfferSending(message, page) {
+            PauseCountdown();
+            form.hidden = true;
+            const url = LinkTo(message);
+            const fromFile = FromFile();
+            link.href = url;
+            linkText.value = url;
+            linkPart.hidden = fromFile;
+            fileNotice.hidden = !fromFile;
+            share.hidden = fromFile || typeof navigator.share !== "function";
+            copy.hidden = fromFile;
+            status.hidden = true;
+            status.textContent = "";
+            if (downloadUrl !== null)
+                URL.revokeObjectURL(downloadUrl);
+            downloadUrl = page === null ? null : URL.createObjectURL(new Blob([page], { type: "text/html" }));
+            download.hidden = downloadUrl === null;
+            if (downloadUrl !== null) {
+                download.href = downloadUrl;
+                download.download = DownloadName(message);
+                download.textContent = `Download the card as one file (${download.download})`;
+            } else {
+                download.removeAttribute("href");
+            }
+            send.hidden = false;
+            dialog.dataset.sending = url;
+            (fromFile ? (downloadUrl !== null ? download : done) : (share.hidden ? copy : share)).focus();
+        }
+        function Tell(text) {
+            status.textContent = text;
+            status.hidden = false;
+        }
+        async function Copy() {
+            const url = linkText.value;
+            try {
+                if (!navigator.clipboard || typeof navigator.clipboard.writeText !== "function")
+                    throw new Error("no clipboard");
+                await navigator.clipboard.writeText(url);
+                Tell("Link copied: paste it into a message to send the greeting.");
+                return;
+            } catch (error) {
+                // The older way below, from the selected field.
+            }
+            linkText.focus();
+            linkText.select();
+            let copied = false;
+            try {
+                copied = document.execCommand("copy");
+            } catch (error) {
+                copied = false;
+            }
+            Tell(copied ? "Link copied: paste it into a message to send the greeting."
+                        : "The link is selected: copy it with Ctrl+C (or \u2318C), then paste it into a message.");
+        }
+        share.addEventListener("click", async () => {
+            try {
+                await navigator.share({ title: document.title, url: linkText.value });
+                Tell("Shared.");
+            } catch (error) {
+                // Closing the share sheet is no failure; anything else falls
+                // back to copying.
+                if (error && error.name === "AbortError")
+                    return;
+                await Copy();
+            }
         });
-        face.addEventListener("click", event => {
-            StartCountdown();
-            const { x, y } = PicturePoint(event);
-            if (module._WebCardPersonaliseAt(x, y)) {
-                Personalise();
-                return;
-            }
-            const row = module._WebCardLinkAt(x, y);
-            if (row < 0)
-                return;
-            const url = WithBytes(new TextEncoder().encode(state.name), name =>
-                WithBytes(new TextEncoder().encode(state.folder), folder => Text(module._WebCardUrl(row, name, folder)),
-                          true), true);
-            if (url === "") {
-                Close();
-                return;
-            }
-            const opened = window.open(url, "_blank");
-            if (opened)
-                opened.opener = null;
-            browserNote.textContent = `Couldn't open your browser at ${url}`;
-            browserNote.hidden = opened !== null;
+        copy.addEventListener("click", Copy);
+        done.addEventListener("click", () => {
+            send.hidden = true;
+            delete dialog.dataset.sending;
+            RestartCountdown();
+            sendArea.focus();
+        });
+        sendArea.addEventListener("click", () => OfferSending(state.message, PageWith(state.message)));
+        personaliseArea.addEventListener("click", Personalise);
+
+        pictureBox.addEventListener("pointermove", event => {
+            const kind = event.target.dataset && event.target.dataset.kind;
+            face.dataset.cursor = kind || "link";
+        });
+        pictureBox.addEventListener("click", () => {
+            if (closeTimer !== 0)
+                StartCountdown();
         });
         // Keys come to the card wherever the focus is while it is open (it is
         // modal): leaving the message box hides the element that had it.
@@ -361,14 +642,23 @@ window.FestlingCard = (function () {
             // A lone surrogate (a broken paste) becomes U+FFFD, so that the
             // text always has a UTF-8 form.
             const text = new TextDecoder().decode(new TextEncoder().encode(messageBox.value));
-            if (text === "")
+            if (text.trim() === "") {
+                note.textContent = "Type your message first, or press Cancel to keep the card as it is.";
+                note.hidden = false;
+                messageBox.focus();
                 return;
+            }
             const bytes = new TextEncoder().encode(text);
             const kept = WithBytes(bytes, (at, size) => module._WebFitMessage(at, size));
             if (kept !== bytes.length) {
-                // The text stays as typed, for the user to shorten.
-                note.textContent = "The message is too long: at most 255 characters, a line break counting as two.";
+                // The text stays as typed, for the user to shorten; the note
+                // says where the limit cuts it.
+                const fits = new TextDecoder().decode(bytes.subarray(0, Math.max(kept, 0)));
+                const end = [...fits].slice(-12).join("");
+                note.textContent = "The message is too long: at most 255 characters, a line break counting as two. " +
+                    `It would end at \u201c${end}\u201d.`;
                 note.hidden = false;
+                messageBox.focus();
                 return;
             }
             const page = PageWith(text);
@@ -378,32 +668,27 @@ window.FestlingCard = (function () {
                 return;
             }
             note.hidden = true;
-            form.hidden = true;
-            StartCountdown();
-            const url = location.href.split("#")[0] + "#m=" + encodeURIComponent(text);
-            link.href = url;
-            linkText.value = url;
-            if (download.href)
-                URL.revokeObjectURL(download.href);
-            download.href = URL.createObjectURL(new Blob([page], { type: "text/html" }));
-            made.hidden = false;
+            OfferSending(text, page);
             dialog.dataset.made = Number(dialog.dataset.made || 0) + 1;
         });
         cancel.addEventListener("click", () => {
             form.hidden = true;
             note.hidden = true;
-            StartCountdown();
+            RestartCountdown();
+            personaliseArea.focus();
         });
         closeBox.addEventListener("click", () => Close());
-        // Escape leaves the message first, then the card.
-        dialog.addEventListener("cancel", event => {
-            event.preventDefault();
+        // Escape leaves the message or the send panel first, then the card.
+        function Escape() {
             if (!form.hidden)
                 cancel.click();
+            else if (!send.hidden)
+                done.click();
             else
                 Close();
-        });
-        dialog.addEventListener("close", () => Close());
+        }
+        if (dialog.tagName === "DIALOG")
+            dialog.addEventListener("close", () => Close());
 
         document.body.append(dialog);
         if (animation !== null) {
@@ -414,19 +699,20 @@ window.FestlingCard = (function () {
             }, kAnimationTickMs);
         }
         Paint();
-        dialog.showModal();
+        modal.Show();
         StartCountdown();
         state.stop = () => {
             document.removeEventListener("keydown", OnKey);
-            PauseCountdown();
+            clearInterval(closeTimer);
             clearInterval(state.animationTimer);
-            if (download.href)
-                URL.revokeObjectURL(download.href);
+            if (downloadUrl !== null)
+                URL.revokeObjectURL(downloadUrl);
         };
         document.body.dataset.card = "open";
     }
 
-    // Closes the open card; the page then says so to whoever listens.
+    // Closes the open card, gives the focus back where it was, and says so
+    // to whoever listens.
     function Close() {
         const state = card;
         if (state === null)
@@ -434,12 +720,14 @@ window.FestlingCard = (function () {
         card = null;
         if (state.stop)
             state.stop();
-        if (state.dialog) {
-            if (state.dialog.open)
-                state.dialog.close();
-            state.dialog.remove();
+        if (state.modal) {
+            state.modal.Hide();
+            state.modal.Remove();
         }
         document.body.dataset.card = "closed";
+        const opener = state.opener;
+        if (opener && opener !== document.body && opener.isConnected && typeof opener.focus === "function")
+            opener.focus();
         window.dispatchEvent(new Event("festling-card-closed"));
     }
 
@@ -448,5 +736,5 @@ window.FestlingCard = (function () {
         module = loaded;
     }
 
-    return { open: Open, attach: Attach };
+    return { open: Open, attach: Attach, downloadName: DownloadName };
 })();

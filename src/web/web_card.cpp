@@ -68,6 +68,25 @@ const int* WebCardAnimationArea(int cardWidth, int cardHeight, int width, int he
     return area;
 }
 
+// The area of link row 0 to 4 as the card has it, or with row -1 the
+// personalise area: left, top, right and bottom in picture pixels, valid
+// until the next call; all zero for any other row. The page lays its
+// controls over them, so that the keyboard and touch reach each area.
+const int* WebCardArea(int row)
+{
+    static int area[4];
+    CardArea place = {0, 0, 0, 0};
+    if (row == -1)
+        place = PersonaliseArea;
+    else if (row >= 0 && row < kCardLinkCount)
+        place = g_links.Area(row);
+    area[0] = place.left;
+    area[1] = place.top;
+    area[2] = place.right;
+    area[3] = place.bottom;
+    return area;
+}
+
 // The card's caption: the host of the product's web site.
 const char* WebCardCaption()
 {

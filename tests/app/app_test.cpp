@@ -73,7 +73,7 @@ TEST(MainWindow, ScreenSaverIsRefusedAndOtherCommandsGoToTheDefault)
 {
     HINSTANCE module = GetModuleHandleA(nullptr);
     RegisterMainClass(module);
-    HWND hwnd = CreateWindowExA(0, kMainClassName, kMainWindowTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+    HWND hwnd = CreateWindowExW(0, kMainClassName, kMainWindowTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 module, nullptr);
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(SendMessageA(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
@@ -99,7 +99,7 @@ TEST(MainWindow, ForegroundCheckRefreshesOnANewOrMovedForeignWindowOnly)
 {
     HINSTANCE module = GetModuleHandleA(nullptr);
     RegisterMainClass(module);
-    HWND mainWindow = CreateWindowExA(0, kMainClassName, kMainWindowTitle, WS_POPUP, 0, 0, 10, 10, nullptr,
+    HWND mainWindow = CreateWindowExW(0, kMainClassName, kMainWindowTitle, WS_POPUP, 0, 0, 10, 10, nullptr,
                                       nullptr, module, nullptr);
     ASSERT_NE(mainWindow, nullptr);
 

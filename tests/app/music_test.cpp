@@ -71,7 +71,7 @@ void Pump()
     }
 }
 
-std::string TunePath(const CApp* app)
+std::wstring TunePath(const CApp* app)
 {
     return app->Music()->TunePath();
 }
@@ -88,10 +88,10 @@ void Notify(CApp* app, WPARAM flags, uint32_t device)
     Pump();
 }
 
-std::vector<uint8_t> FileBytes(const std::string& path)
+std::vector<uint8_t> FileBytes(const std::wstring& path)
 {
     std::vector<uint8_t> bytes;
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = _wfopen(path.c_str(), L"rb");
     if (file == nullptr)
         return bytes;
     int c;
@@ -101,9 +101,9 @@ std::vector<uint8_t> FileBytes(const std::string& path)
     return bytes;
 }
 
-bool Exists(const std::string& path)
+bool Exists(const std::wstring& path)
 {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 } // namespace
@@ -114,12 +114,12 @@ TEST(Music, TheTuneIsWrittenToAUniqueTemporaryFileAndItsEndDeletesIt)
     ASSERT_NE(app->Window(), nullptr);
     EXPECT_TRUE(TunePath(app).empty()) << "the title card waits for no tune";
     app->RunFrame();
-    std::string path = TunePath(app);
+    std::wstring path = TunePath(app);
     ASSERT_FALSE(path.empty()) << "the first frame starts the default tune";
     EXPECT_EQ(FileBytes(path), kDefaultTune);
-    char directory[MAX_PATH];
-    GetTempPathA(MAX_PATH, directory);
-    EXPECT_EQ(path.substr(0, path.find_last_of('\\') + 1), std::string(directory));
+    wchar_t directory[MAX_PATH];
+    GetTempPathW(MAX_PATH, directory);
+    EXPECT_EQ(path.substr(0, path.find_last_of(L'\\') + 1), std::wstring(directory));
     uint32_t device = Device(app);
     ASSERT_NE(device, static_cast<uint32_t>(kNoDevice)) << "the sequencer plays the tune";
 
@@ -133,12 +133,12 @@ TEST(Music, TheTuneIsWrittenToAUniqueTemporaryFileAndItsEndDeletesIt)
 
     Notify(app, MCI_NOTIFY_SUCCESSFUL, device);
     EXPECT_FALSE(Exists(path));
-    EXPECT_EQ(TunePath(app), "");
+    EXPECT_EQ(TunePath(app), L"");
     EXPECT_EQ(Device(app), static_cast<uint32_t>(kNoDevice));
 
     // More notices with no tune change nothing; nothing starts again.
     Notify(app, MCI_NOTIFY_SUCCESSFUL, device);
-    EXPECT_EQ(TunePath(app), "");
+    EXPECT_EQ(TunePath(app), L"");
     delete app;
     Pump();
 }
@@ -153,14 +153,14 @@ TEST(Music, ASecondStartBeforeTheFirstStopsNoticeLeavesOnlyTheSecondTuneUntilIts
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CApp* app = NewApp();
-        std::string first = TunePath(app);
+        std::wstring first = TunePath(app);
         uint32_t firstDevice = Device(app);
         ASSERT_FALSE(first.empty());
         ASSERT_NE(firstDevice, static_cast<uint32_t>(kNoDevice));
         // Stopping the first tune makes its device post a notice; the
         // second may get the same device number.
         app->StartMusic("OTHER");
-        std::string second = TunePath(app);
+        std::wstring second = TunePath(app);
         uint32_t secondDevice = Device(app);
         EXPECT_FALSE(Exists(first)) << "the first tune's file went with it";
         EXPECT_NE(second, first);
@@ -174,7 +174,7 @@ TEST(Music, ASecondStartBeforeTheFirstStopsNoticeLeavesOnlyTheSecondTuneUntilIts
             EXPECT_EQ(Device(app), static_cast<uint32_t>(kNoDevice)) << "and closes its device";
             Pump();
             Notify(app, MCI_NOTIFY_ABORTED, firstDevice);
-            EXPECT_EQ(TunePath(app), "");
+            EXPECT_EQ(TunePath(app), L"");
         } else {
             Pump();
             Notify(app, MCI_NOTIFY_ABORTED, firstDevice);
@@ -192,9 +192,9 @@ TEST(Music, ASecondStartBeforeTheFirstStopsNoticeLeavesOnlyTheSecondTuneUntilIts
 TEST(Music, AMissingTuneOrAnUnwritableTemporaryFolderLeavesNoTune)
 {
     CApp* app = NewApp();
-    std::string first = TunePath(app);
+    std::wstring first = TunePath(app);
     app->StartMusic("NO_SUCH_TUNE");
-    EXPECT_EQ(TunePath(app), "");
+    EXPECT_EQ(TunePath(app), L"");
     EXPECT_FALSE(Exists(first));
 
     char tmp[MAX_PATH] = "", temp[MAX_PATH] = "";
@@ -205,7 +205,7 @@ TEST(Music, AMissingTuneOrAnUnwritableTemporaryFolderLeavesNoTune)
     app->StartMusic(nullptr);
     SetEnvironmentVariableA("TMP", tmp[0] ? tmp : nullptr);
     SetEnvironmentVariableA("TEMP", temp[0] ? temp : nullptr);
-    EXPECT_EQ(TunePath(app), "");
+    EXPECT_EQ(TunePath(app), L"");
     EXPECT_EQ(Device(app), static_cast<uint32_t>(kNoDevice));
     delete app;
     Pump();
@@ -243,7 +243,7 @@ TEST(Music, TheProgramsEndStopsATuneAndDeletesItsFile)
         CApp* app = NewApp();
         if (c.restarted)
             app->StartMusic("OTHER");
-        std::string path = TunePath(app);
+        std::wstring path = TunePath(app);
         ASSERT_FALSE(path.empty()) << c.name;
         if (!c.restarted) {
             // The main window ends first, as when the card closes; the

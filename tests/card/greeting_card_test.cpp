@@ -301,6 +301,34 @@ TEST(GreetingCard, ClicksRestartTheCloseTimerButDoNotResetTheCount)
     EXPECT_EQ(g_ownerCloses, 1);
 }
 
+TEST(GreetingCard, TicksDuringTheCommandsDialogsCountNothingAndTheCountStartsAgainAfterThem)
+{
+    Modules& modules = CardModules();
+    ASSERT_NE(modules.full, nullptr);
+    static bool openAfterPausedTicks, openBeforeLastTick;
+    static int countAfterResume;
+    RunCard(modules.full, [](HWND card) {
+        for (int i = 0; i < kCloseAfterTicks - 1; ++i)
+            SendMessageA(card, WM_TIMER, kCloseTimer, 0);
+        // A dialog of the personalise command stays open past the card's time.
+        Card()->PauseCountdown();
+        for (int i = 0; i < 2 * kCloseAfterTicks; ++i)
+            SendMessageA(card, WM_TIMER, kCloseTimer, 0);
+        openAfterPausedTicks = OpenCardWindow() != nullptr;
+        Card()->ResumeCountdown();
+        countAfterResume = Card()->CloseCountdown();
+        for (int i = 0; i < kCloseAfterTicks - 1; ++i)
+            SendMessageA(card, WM_TIMER, kCloseTimer, 0);
+        openBeforeLastTick = OpenCardWindow() != nullptr;
+        SendMessageA(card, WM_TIMER, kCloseTimer, 0);
+    });
+    EXPECT_TRUE(openAfterPausedTicks) << "the card closed under the command's dialog";
+    EXPECT_EQ(countAfterResume, 0);
+    EXPECT_TRUE(openBeforeLastTick) << "the card closed before its full time after the dialog";
+    EXPECT_FALSE(g_scriptLeftCardOpen) << "the full time after the dialog closes the card";
+    EXPECT_EQ(g_ownerCloses, 1);
+}
+
 TEST(GreetingCard, AtScaleTwoThePictureTheAnimationAndTheCursorsAreTwiceAsLargeAndTheAreasStay)
 {
     Modules& modules = CardModules();

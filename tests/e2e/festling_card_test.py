@@ -29,11 +29,26 @@ MESSAGE_MARK = b'<meta name="festling-message" content="'
 
 WINDOWS = os.path.join(os.path.dirname(EXE), "festling-card.exe")
 MESSAGE_KEY = ("MSGTEXT", 101)
+UNICODE_KEY = ("MSGUTF8", 101)
 
 
 def stored(text):
     """A message as the program stores it: Windows-1252 with CR LF line ends."""
     return text.replace("\r\n", "\n").replace("\n", "\r\n").encode("cp1252")
+
+
+def stored_message_text():
+    """The built program's own message, as show prints it."""
+    with open(os.path.join(os.environ["FESTLING_SOURCE_DIR"], "resources", "generated", "msgtext.bin"), "rb") as f:
+        return f.read().decode("cp1252").replace("\r\n", "\n")
+
+
+def stored_forms(text, closest):
+    """A message in any script as the program stores it: its closest
+    Windows-1252 form (given, so that the test states it) and its UTF-8 form,
+    both with CR LF line ends."""
+    crlf = lambda t: t.replace("\r\n", "\n").replace("\n", "\r\n")
+    return (crlf(closest).encode("cp1252"), crlf(text).encode("utf-8"))
 
 
 def resources_by_pefile(path):
@@ -161,8 +176,18 @@ def program_fixtures():
         config = "CONFIG".encode("utf-16-le")
         assert program.count(config) == 1
         PROGRAM_FIXTURES["nolink.exe"] = program.replace(config, "CONFIX".encode("utf-16-le"))
+        # A copy made before messages in any script: no MSGUTF8 (its type
+        # renamed, keeping the directory's order).
+        unicode_type = "MSGUTF8".encode("utf-16-le")
+        assert program.count(unicode_type) == 1
+        PROGRAM_FIXTURES["older.exe"] = program.replace(unicode_type, "MSGUTF9".encode("utf-16-le"))
         with open(PROBE, "rb") as f:
             PROGRAM_FIXTURES["probe.exe"] = f.read()
+        # A program that plays, changed outside its message: one letter of
+        # the stub that old systems print.
+        stub = b"This program cannot"
+        assert program.count(stub) == 1
+        PROGRAM_FIXTURES["changed.exe"] = program.replace(stub, b"this program cannot")
     return PROGRAM_FIXTURES
 
 
@@ -207,6 +232,7 @@ def make_fixtures(folder):
     put("devices.csv", "file\nCOM\u00b9\nlpt\u00b2.txt\nCOM\u00b3\nCONIN$\nconout$.exe\nCOM0\nnul .txt\n"
                        "COM10\ncomputer\nCONINX\n")
     put("template.txt", "Dear {first name},\nyour {gift} is on its way.\n")
+    put("world.csv", "name,file\n\u0141ucja,\u0142ucja\n\u738b\u82b3,wang\n\u05e9\u05e8\u05d4,sara\n")
     put("list.csv", "\ufefffirst name,gift,file\r\n"
                     "Anna,\"sled, red\",anna\r\n"
                     "Bj\u00f6rn,\"hat\nand scarf\",Bjoern.EXE\r\n"
@@ -242,6 +268,14 @@ LIST_COPIES = {
     "zoe.exe": stored("Dear Zo\u00eb \"Z\",\nyour book is on its way."),
 }
 
+def stub_offset():
+    """Where the changed.exe fixture first differs from the program."""
+    with open(EXE, "rb") as f:
+        return f.read().index(b"This program cannot")
+
+
+STUB_OFFSET = stub_offset() if os.path.isfile(EXE) else -1
+
 # Each case: what it shows, the arguments (in a folder holding the fixtures),
 # the exit code, a pattern its standard error must match (None: it stays
 # empty), a pattern for standard output (empty: it stays empty), and the files
@@ -266,6 +300,26 @@ CASES = [
     ("every character of Windows-1252 is stored as its byte",
      ["personalise", "festling.exe", "-o", "copy.exe", "--message", EVERY_CHARACTER], 0, None, "218 characters",
      {"copy.exe": stored(EVERY_CHARACTER)}),
+    ("a Polish message keeps its Unicode form, and its letters without accents beside it",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105\nja\u017a\u0144"],
+     0, None, r"wrote copy\.exe with a message of 18 characters \(kept in any script in MSGUTF8 101",
+     {"copy.exe": stored_forms("Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105\nja\u017a\u0144",
+                               "Zaz\u00f3lc gesla\njazn")}),
+    ("a Chinese message is kept whole, its Windows-1252 form question marks",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "Merry\nXmas \u65b0\u5e74\u5feb\u4e50!"], 0, None,
+     "wrote", {"copy.exe": stored_forms("Merry\nXmas \u65b0\u5e74\u5feb\u4e50!", "Merry\nXmas ????!")}),
+    ("a Hebrew message is kept whole",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "\u05e9\u05dc\u05d5\u05dd \u05d7\u05d2 \u05e9\u05de\u05d7"], 0, None,
+     "wrote", {"copy.exe": stored_forms("\u05e9\u05dc\u05d5\u05dd \u05d7\u05d2 \u05e9\u05de\u05d7", "???? ?? ???")}),
+    ("an Arabic message is kept whole",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "\u0639\u064a\u062f \u0645\u0628\u0627\u0631\u0643"], 0, None,
+     "wrote", {"copy.exe": stored_forms("\u0639\u064a\u062f \u0645\u0628\u0627\u0631\u0643", "??? ?????")}),
+    ("a message in any script counts as the web edition counts: a character beyond the first plane is one",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "\U0001f384" * 255], 0, None, "255 characters",
+     {"copy.exe": stored_forms("\U0001f384" * 255, "?" * 255)}),
+    ("a message in any script one character too long is refused at that character",
+     ["personalise", "festling.exe", "-o", "copy.exe", "--message", "\u65b0" * 256], 1,
+     r"the message is 256 characters long but the message dialog takes 255 .* at line 1, column 256$", "", {}),
     ("a message may start with a dash and follow the output",
      ["personalise", "-o", "copy.exe", "--message=-- tea at five --", "festling.exe"], 0, None, "wrote",
      {"copy.exe": stored("-- tea at five --")}),
@@ -278,6 +332,12 @@ CASES = [
     ("in place also takes the program's own name as the output",
      ["personalise", "festling.exe", "-o", "festling.exe", "--in-place", "--message", "\u00a1Feliz Navidad!"], 0,
      None, "wrote", {"festling.exe": stored("\u00a1Feliz Navidad!")}),
+    ("a list and a template in any script give copies that keep both stored forms",
+     ["batch", "festling.exe", "--list", "world.csv", "--template", "{name}, \u65b0\u5e74\u5feb\u4e50!", "-o", "world"],
+     0, None, r"wrote 3 of 3 copies",
+     {os.path.join("world", "\u0142ucja.exe"): stored_forms("\u0141ucja, \u65b0\u5e74\u5feb\u4e50!", "Lucja, ????!"),
+      os.path.join("world", "wang.exe"): stored_forms("\u738b\u82b3, \u65b0\u5e74\u5feb\u4e50!", "??, ????!"),
+      os.path.join("world", "sara.exe"): stored_forms("\u05e9\u05e8\u05d4, \u65b0\u5e74\u5feb\u4e50!", "???, ????!")}),
     ("a list gives one copy per row into a new folder",
      ["batch", "festling.exe", "--list", "list.csv", "--template-file", "template.txt", "-o", "cards"], 0, None,
      r"wrote 3 of 3 copies into cards in [\d.]+ s: \d+ copies per second",
@@ -344,9 +404,12 @@ CASES = [
     ("a damaged program gives no copies for a list",
      ["batch", "nolink.exe", "--list", "list.csv", "--template", "Hi", "-o", "cards"], 1,
      r"nolink\.exe is damaged and would not play", "", {}),
-    ("a character outside Windows-1252 is named with its place",
-     ["personalise", "festling.exe", "-o", "old.exe", "--message", "Merry\nXmas \u4e2d!"], 1,
-     r"U\+4E2D '\u4e2d' at line 2, column 6 of the message has no Windows-1252 form", "", {}),
+    ("a copy made before messages in any script takes Windows-1252 only, and says what to change",
+     ["personalise", "older.exe", "-o", "old.exe", "--message", "Merry\nXmas \u4e2d!"], 1,
+     r"U\+4E2D '\u4e2d' at line 2, column 6 of the message has no Windows-1252 form; older\.exe was made before "
+     r"messages in any script .*write the message in Windows-1252 characters or personalise a newer Festling program$",
+     "", {}),
+
     ("a message one character too long is refused at that character",
      ["personalise", "festling.exe", "-o", "copy.exe", "--message", message_of(256)], 1,
      r"the message is 256 characters long but the message dialog takes 255 .* at line 1, column 256$", "", {}),
@@ -413,17 +476,25 @@ CASES = [
      r"twice\.csv names the column 'name' twice", "", {}),
     ("failed rows are each named and the others written",
      ["batch", "festling.exe", "--list", "mixed.csv", "--template", "Hello {name}!", "-o", "cards"], 1,
-     r"^festling-card: mixed\.csv line 3 \(wang\.exe\): the character U\+738B .* at line 1, column 7 .*\n"
-     r"festling-card: mixed\.csv line 4 \(a/b\): the name holds one of .*\n"
+     r"^festling-card: mixed\.csv line 4 \(a/b\): the name holds one of .*\n"
      r"festling-card: mixed\.csv line 5 \(ANNA\.exe\): line 2 already names this copy\n"
      r"festling-card: mixed\.csv line 6: the row has 3 fields where the first row names 2 columns\n"
-     r"festling-card: 4 of 6 rows of mixed\.csv failed, on lines 3, 4, 5, 6$",
-     r"wrote 2 of 6 copies into cards",
+     r"festling-card: 3 of 6 rows of mixed\.csv failed, on lines 4, 5, 6$",
+     r"wrote 3 of 6 copies into cards",
      {os.path.join("cards", "anna.exe"): stored("Hello Anna!"),
+      os.path.join("cards", "wang.exe"): stored_forms("Hello \u738b\u82b3!", "Hello ??!"),
       os.path.join("cards", "fritz.exe"): stored("Hello Fritz!")}),
 
+    ("a program compares as itself", ["compare", "festling.exe", "festling.exe"], 0, None,
+     r"^festling\.exe is festling\.exe with the same message\n$", {}),
+    ("a program changed beyond its message is told where",
+     ["compare", "festling.exe", "changed.exe"], 1,
+     r"changed\.exe differs from festling\.exe beyond the message, first at byte %d \(" % STUB_OFFSET, "", {}),
+    ("only Festling programs are compared", ["compare", "festling.exe", "nomessage.exe"], 1,
+     r"nomessage\.exe is not a Festling program", "", {}),
+
     # Wrong command lines: exit code 2 and a pointer to the help.
-    ("a command is needed", [], 2, r"name a command: show, personalise, batch or web \(see festling-card --help\)", "",
+    ("a command is needed", [], 2, r"name a command: show, personalise, batch, web or compare \(see festling-card --help\)", "",
      {}),
     ("an unknown command is named", ["greet", "festling.exe"], 2, r"there is no command 'greet'", "", {}),
     ("an unknown option is named", ["show", "--colour", "festling.exe"], 2,
@@ -452,6 +523,8 @@ CASES = [
      r"--in-place writes over festling\.exe; leave out -o copy\.exe", "", {}),
     ("a batch needs its list", ["batch", "festling.exe", "--template", "Hi", "-o", "cards"], 2,
      r"name the list with --list LIST\.csv", "", {}),
+    ("a comparison needs two programs", ["compare", "festling.exe"], 2,
+     r"name the program you built and the one you received", "", {}),
 ]
 
 
@@ -578,18 +651,24 @@ class CardTable:
         return folder
 
     def assert_copy(self, path, message):
-        """The copy carries the message, read by the program's own reader and by
-        pefile, and everything else of the program unchanged."""
+        """The copy carries the message (its Windows-1252 bytes, or both its
+        stored forms), read by the program's own reader and by pefile, and
+        everything else of the program unchanged."""
+        windows1252, unicode = message if isinstance(message, tuple) else (message, b"")
         code, out, err = self.run_card(["show", path], self.root)
         self.assertEqual((code, err), (0, ""), path)
-        self.assertEqual(shown_message(out), message.decode("cp1252").replace("\r\n", "\n"), path)
+        shown = unicode.decode("utf-8") if unicode else windows1252.decode("cp1252")
+        self.assertEqual(shown_message(out), shown.replace("\r\n", "\n"), path)
         self.assertIn("personalised copies: can be written", out)
-        rows = [row if row[:2] != ("MSGTEXT", "101") else row[:3] + (len(message),) for row in self.original_rows]
+        sizes = {("MSGTEXT", "101"): len(windows1252), ("MSGUTF8", "101"): len(unicode)}
+        rows = [row[:3] + (sizes[row[:2]],) if row[:2] in sizes else row for row in self.original_rows]
         self.assertEqual(shown_resources(out), rows, path)
         copied = resources_by_pefile(path)
-        self.assertEqual(message_by_pefile(copied), message, path)
-        self.assertEqual({k: v for k, v in copied.items() if k[:2] != MESSAGE_KEY},
-                         {k: v for k, v in self.original.items() if k[:2] != MESSAGE_KEY}, path)
+        self.assertEqual(message_by_pefile(copied), windows1252, path)
+        unicode_forms = [data for (kind, name, _), data in copied.items() if (kind, name) == UNICODE_KEY]
+        self.assertEqual(unicode_forms, [unicode], path)
+        kept = lambda resources: {k: v for k, v in resources.items() if k[:2] not in (MESSAGE_KEY, UNICODE_KEY)}
+        self.assertEqual(kept(copied), kept(self.original), path)
 
     def test_command_lines(self):
         for number, (what, args, code, err_pattern, out_pattern, written) in enumerate(CASES):
@@ -617,6 +696,37 @@ class CardTable:
                 self.assertEqual(changed, set(written), what)
                 for name, message in written.items():
                     self.assert_copy(os.path.join(folder, name), message)
+
+    def test_a_personalised_copy_compares_as_the_program_and_its_message_can_be_put_back(self):
+        folder = self.fixture_folder("compare")
+        code, _, err = self.run_card(["personalise", "festling.exe", "-o", "copy.exe", "--message", "Hi\nAnna"],
+                                     folder)
+        self.assertEqual((code, err), (0, ""))
+        code, out, err = self.run_card(["compare", "festling.exe", "copy.exe"], folder)
+        self.assertEqual((code, out, err), (0, "copy.exe is festling.exe with another message\n", ""))
+        # The program's own message put back gives the program itself, byte for byte.
+        with open(os.path.join(folder, "original.txt"), "wb") as f:
+            f.write(message_by_pefile(self.original).decode("cp1252").replace("\r\n", "\n").encode("utf-8") + b"\n")
+        code, _, err = self.run_card(["personalise", "copy.exe", "-o", "back.exe", "--message-file", "original.txt"],
+                                     folder)
+        self.assertEqual((code, err), (0, ""))
+        with open(EXE, "rb") as a, open(os.path.join(folder, "back.exe"), "rb") as b:
+            self.assertTrue(a.read() == b.read(), "the copy with the original message is not the program")
+
+    def test_a_message_in_any_script_and_back_leaves_no_unicode_form(self):
+        folder = self.fixture_folder("rewritten")
+        chinese = "\u65b0\u5e74\u5feb\u4e50"
+        for source, target, message, expected in [
+                ("festling.exe", "chinese.exe", chinese, stored_forms(chinese, "????")),
+                ("chinese.exe", "plain.exe", "Hi", stored("Hi")),
+                ("plain.exe", "again.exe", chinese, stored_forms(chinese, "????"))]:
+            code, out, err = self.run_card(["personalise", source, "-o", target, "--message", message], folder)
+            self.assertEqual((code, err), (0, ""), target)
+            self.assert_copy(os.path.join(folder, target), expected)
+        # A copy made before messages in any script still shows its message.
+        code, out, err = self.run_card(["show", "older.exe"], folder)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(shown_message(out), stored_message_text())
 
     def test_web_pages(self):
         _, built = page_message(WEB_PAGE)

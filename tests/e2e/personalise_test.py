@@ -17,7 +17,9 @@ from festling_e2e import (ARTIFACTS, EXE, PREFIX, PROBE, SCREEN_H, SCREEN_W, Pic
 CARD_TITLE = "www.festling.example"
 MESSAGE_TITLE = "Enter your message"
 MESSAGE_EDIT = 101
-WM_COMMAND, WM_CLOSE, IDOK, IDCANCEL = 0x111, 0x10, 1, 2
+WM_COMMAND, WM_CLOSE, WM_TIMER, IDOK, IDCANCEL = 0x111, 0x10, 0x113, 1, 2
+# The card's close timer, and how many of its ticks close the card.
+CLOSE_TIMER, CLOSE_AFTER_TICKS = 1, 120
 LINES = ("Merry Christmas", "from the Festling test")
 TYPED = "\r\n".join(LINES).encode()
 
@@ -59,7 +61,10 @@ class BuiltProgram(unittest.TestCase):
             self.assertEqual(message_in(EXE), f.read())
 
 
-class Personalise(unittest.TestCase):
+class PersonaliseSteps:
+    """What a user does to personalise the program, for the scenarios of
+    this file and others."""
+
     def start_scene(self, s, exe):
         """Starts the program; returns its Popen and the title card's place."""
         proc = s.start(exe)
@@ -174,6 +179,9 @@ class Personalise(unittest.TestCase):
         self.assertTrue(s.keyboard_ready("#32770", "Error"), "the question takes no keys")
         s.key("Return")
 
+
+
+class Personalise(PersonaliseSteps, unittest.TestCase):
     def test_saving_under_a_new_name_writes_a_copy_that_carries_the_message(self):
         with Session("personalise-new") as s:
             exe = os.path.join(s.dir, "festling.exe")
@@ -209,6 +217,24 @@ class Personalise(unittest.TestCase):
             dark = [p for p in written if sum(p) < 200]
             self.assertGreater(len(dark), 50, "no message on the drift")
             self.assertTrue(written != original, "the copy shows the original message")
+
+    def test_a_save_dialog_left_open_past_the_cards_time_still_writes_the_copy(self):
+        with Session("personalise-slow-save") as s:
+            exe = os.path.join(s.dir, "festling.exe")
+            shutil.copyfile(EXE, exe)
+            proc = self.open_card(s, exe)
+            self.type_message(s)
+            # More than the card's two minutes of its close timer's ticks go
+            # by while the save dialog is open; posted before the name is
+            # typed, they all reach the card first.
+            self.assertEqual(s.probe("post", "-", CARD_TITLE, str(WM_TIMER), str(CLOSE_TIMER), "0",
+                                     str(CLOSE_AFTER_TICKS + 10)), 0, "no card to tick")
+            self.assertEqual(s.probe("wait", "#32770", "Save As", "2000"), 0, "the save dialog went")
+            s.type_text(win_path(os.path.join(s.dir, "late")))
+            s.key("Return")
+            self.assertEqual(proc.wait(timeout=60), 0, "the program did not end with the card")
+            self.assertIn("LATE", os.listdir(s.dir), "the copy was not written")
+            self.assertEqual(message_in(os.path.join(s.dir, "LATE")), TYPED)
 
     def test_saving_over_the_running_program_replaces_it_through_the_copy_steps(self):
         with Session("personalise-self") as s:

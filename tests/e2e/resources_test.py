@@ -47,7 +47,8 @@ class CarriedResources(unittest.TestCase):
     def test_every_resource_is_listed_with_the_generated_bytes(self):
         expected = {("FIG", fid): "fig%d.fig" % fid for fid in FIGS}
         expected.update({("DIB", "IDB_PAL"): "idb_pal.bmp", ("MIDI", "IDM_MUSIC"): "idm_music.mid",
-                         ("MSGTEXT", 101): "msgtext.bin", ("CONFIG", 1200): "config.bin"})
+                         ("MSGTEXT", 101): "msgtext.bin", ("MSGUTF8", 101): "msgutf8.bin",
+                         ("CONFIG", 1200): "config.bin"})
         for (kind, name), file in expected.items():
             with self.subTest(kind=kind, name=name):
                 self.assertEqual(self.resource(kind, name), generated(file))

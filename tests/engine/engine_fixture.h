@@ -174,7 +174,7 @@ public:
     MainWindowForTests()
     {
         RegisterMainClass(GetModuleHandleA(nullptr)); // fails harmlessly once registered
-        m_hwnd = CreateWindowExA(0, kMainClassName, "engine tests", WS_POPUP | WS_SYSMENU, 100, 100, 100, 100,
+        m_hwnd = CreateWindowExW(0, kMainClassName, L"engine tests", WS_POPUP | WS_SYSMENU, 100, 100, 100, 100,
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     }
     ~MainWindowForTests() { DestroyWindow(m_hwnd); }

@@ -374,3 +374,89 @@ TEST_F(EngineTest, AtScaleTwoAClickFindsTheSpriteAtItsStagePlace)
     EXPECT_EQ(board.x, 527);
     EXPECT_EQ(board.y, 163);
 }
+
+namespace {
+
+// Another program whose window, beneath the sprites, stops answering.
+class HungProgram {
+public:
+    HungProgram(int x, int y, int w, int h)
+    {
+        m_ready = CreateEventA(nullptr, TRUE, FALSE, kReadyEvent);
+        std::string probe = FESTLING_PROBE;
+        if (!probe.empty() && probe[0] == '/')
+            probe = "Z:" + probe;
+        for (char& c : probe)
+            if (c == '/')
+                c = '\\';
+        std::string command = "\"" + probe + "\" hang \"" + kTitle + "\" " + std::to_string(x) + " " +
+                              std::to_string(y) + " " + std::to_string(w) + " " + std::to_string(h) + " " +
+                              kReadyEvent + " 600000";
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process))
+            CloseHandle(m_process.hThread);
+        else
+            m_process.hProcess = nullptr;
+    }
+    ~HungProgram()
+    {
+        if (m_process.hProcess != nullptr) {
+            TerminateProcess(m_process.hProcess, 0);
+            WaitForSingleObject(m_process.hProcess, 30000);
+            CloseHandle(m_process.hProcess);
+        }
+        if (m_ready != nullptr)
+            CloseHandle(m_ready);
+    }
+    // The window, once it is shown and answers no more; null if it never came.
+    HWND WaitUntilHung()
+    {
+        if (m_process.hProcess == nullptr || WaitForSingleObject(m_ready, 60000) != WAIT_OBJECT_0)
+            return nullptr;
+        HWND window = FindWindowA(nullptr, kTitle);
+        DWORD_PTR answer = 0;
+        if (window == nullptr || SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK, 500, &answer) != 0)
+            return nullptr;
+        return window;
+    }
+
+private:
+    static constexpr const char* kTitle = "Festling test: a hung program";
+    static constexpr const char* kReadyEvent = "Local\\FestlingTestHungWindowShown";
+    HANDLE m_ready = nullptr;
+    PROCESS_INFORMATION m_process = {};
+};
+
+} // namespace
+
+TEST_F(GroupEngineTest, ARefreshAsksNothingOfAHungWindowOfAnotherProgram)
+{
+    engine.SetPlace(PlaceStage(RECT{0, 0, 1024, 768}, 96, nullptr));
+    TestScene* scene = new TestScene("sled");
+    TestSprite* a = AddShownSprite(scene, 1, "a", 100, 100, 40, 40);
+    a->m_onStep = [](TestSprite* s) {
+        s->MoveTo(s->m_rect.left + 4, s->m_rect.top);
+        return 0;
+    };
+    engine.AddScene(scene);
+    engine.Frame();
+    ASSERT_EQ(VisibleWindows(engine), 1);
+    // Beneath the sprite's window, uncovered whenever it grabs anew.
+    HungProgram hung(60, 60, 200, 120);
+    ASSERT_NE(hung.WaitUntilHung(), nullptr) << "no hung window";
+    // Were the refresh to wait for the window's answer, it would never return.
+    for (int i = 0; i < 3; ++i) {
+        engine.RefreshAll();
+        engine.Frame();
+    }
+    ASSERT_EQ(VisibleWindows(engine), 1);
+    // The window shows the sprite where it is now (and where it was, for this frame).
+    const RECT sprite = {a->m_rect.left, a->m_rect.top, a->m_rect.right, a->m_rect.bottom};
+    RECT shown = WindowRect(engine.WindowAt(0)), both;
+    UnionRect(&both, &shown, &sprite);
+    EXPECT_TRUE(EqualRect(&both, &shown)) << shown.left << "," << shown.top << " " << shown.right << ","
+                                          << shown.bottom;
+}

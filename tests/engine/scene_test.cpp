@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message_forms.h"
 #include "stage/sprite.h"
 #include "engine_fixture.h"
 
@@ -57,8 +58,23 @@ TEST(SceneText, StageSceneLoadsTheModulesGreetingText)
     std::string stored(bytes, size);
     if (!stored.empty() && stored.back() == '\0')
         stored = stored.c_str();
+    // The scene holds the message in UTF-8: the stored Windows-1252 bytes decoded.
+    std::string expected;
+    for (unsigned char byte : stored.substr(0, 255)) {
+        uint32_t c = Windows1252CodePoint(byte);
+        if (c < 0x80) {
+            expected += static_cast<char>(c);
+        } else if (c < 0x800) {
+            expected += static_cast<char>(0xC0 | (c >> 6));
+            expected += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            expected += static_cast<char>(0xE0 | (c >> 12));
+            expected += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            expected += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
     TestScene scene("sled");
-    EXPECT_EQ(std::string(scene.Message()), stored.substr(0, 255));
+    EXPECT_EQ(std::string(scene.Message()), expected);
 }
 
 TEST(SceneText, ModuleWithoutGreetingTextGivesEmptyText)

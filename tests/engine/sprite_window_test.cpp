@@ -468,3 +468,34 @@ TEST_F(SpriteWindowTest, WindowDestroyedBeforeTheEngineIsNoLongerUsed)
 }
 
 } // namespace
+
+TEST_F(SpriteWindowTest, AGroupBackFromBeyondTheWorkAreaAtItsOriginShowsItsWindowAgain)
+{
+    // The stage's origin is the work area's top-left, (0, 0).
+    engine.SetPlace(PlaceStage(RECT{0, 0, 1024, 768}, 96, nullptr));
+    ASSERT_EQ(engine.EnsureWindows(0), 1);
+    CSpriteWindow* window = engine.WindowAt(0);
+    struct Step {
+        RECT group;  // stage pixels
+        bool shown;
+    } steps[] = {
+        {R(0, 0, 20, 20), true},
+        {R(-100, 0, -80, 20), false}, // wholly beyond the work area's left edge
+        {R(-100, 0, 20, 20), true},   // back: its place on the screen begins at (0, 0)
+        {R(0, 0, 20, 20), true},
+        {R(0, -60, 20, -40), false},
+        {R(0, 0, 20, 20), true},
+    };
+    for (const Step& step : steps) {
+        window->SetGroupRect(&step.group);
+        PrepareAlone(window);
+        window->Present();
+        SCOPED_TRACE(step.group.left);
+        ASSERT_EQ(IsWindowVisible(window->Handle()) != FALSE, step.shown);
+        if (!step.shown)
+            continue;
+        RECT shown, expected = R(0, 0, 20, 20);
+        GetWindowRect(window->Handle(), &shown);
+        EXPECT_TRUE(EqualRect(&shown, &expected)) << shown.left << "," << shown.top;
+    }
+}

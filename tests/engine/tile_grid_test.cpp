@@ -250,3 +250,49 @@ TEST_F(TileGridTest, AtScaleTwoATileCoversTwiceItsStagePixels)
         EXPECT_TRUE(tile->IsTransparentAt(p)) << p.x << "," << p.y;
     EXPECT_FALSE(engine.WindowAt(1)->Presenter()->IsTransparentAt(POINT{502, 382}));
 }
+
+namespace {
+BOOL WINAPI RefuseKey(HWND, COLORREF, BYTE, DWORD)
+{
+    return FALSE;
+}
+
+BOOL CALLBACK CountLayered(HWND window, LPARAM count)
+{
+    if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED)
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+} // namespace
+
+TEST_F(TileGridTest, AWindowThatRefusesItsKeyTurnsTheWholeShowToTheSavedScreen)
+{
+    engine.SetPresentation(kPresentLayered, RefuseKey);
+    TestScene* scene = new TestScene("sled");
+    DrawnSprite* sprite = AddSprite(scene, 1, "sprite", 400, 300, 20, 20);
+    sprite->m_onStep = [](TestSprite* s) {
+        s->MoveTo(s->m_rect.left + 40, s->m_rect.top);
+        return 0;
+    };
+    engine.AddScene(scene);
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.Frame();
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(engine.Presentation(), kPresentBackdrop);
+        // The sprite shows from the first frame on, in a window that follows
+        // it over the saved screen; no tile's window is left.
+        ASSERT_GE(engine.WindowCount(), 1);
+        const CSpriteWindow* window = engine.WindowAt(0);
+        EXPECT_TRUE(Visible(window));
+        EXPECT_EQ(GetWindowLongA(window->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+        RECT r;
+        GetWindowRect(window->Handle(), &r);
+        const RECT expected = {sprite->m_rect.left, sprite->m_rect.top, sprite->m_rect.right, sprite->m_rect.bottom};
+        EXPECT_TRUE(EqualRect(&r, &expected)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+        const POINT inside = {sprite->m_rect.left + 5, sprite->m_rect.top + 5};
+        EXPECT_EQ(engine.ShownSpriteAt(inside), sprite);
+        int layered = 0;
+        EnumThreadWindows(GetCurrentThreadId(), CountLayered, reinterpret_cast<LPARAM>(&layered));
+        EXPECT_EQ(layered, 0);
+    }
+}

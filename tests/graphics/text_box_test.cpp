@@ -273,3 +273,54 @@ TEST(MessageWriter, AtScaleTwoTheLayoutIsWrittenAtTwiceItsPlace)
     EXPECT_NEAR(inked[1].right, 20 + 2 * inked[0].right, 6);
     EXPECT_NEAR(inked[1].bottom, 10 + 2 * inked[0].bottom, 6);
 }
+
+// Scripts written without blanks break between their characters at every
+// size, as text with blanks breaks at them; a right-to-left paragraph keeps
+// to the box's right edge.
+TEST(FitFont, TextInAnyScriptIsWrappedOnItsOwnTerms)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        bool breaksWords;
+        bool rightAligned;
+    } cases[] = {
+        {"Chinese without blanks", "\xE6\x96\xB0\xE5\xB9\xB4\xE5\xBF\xAB\xE4\xB9\x90\xE4\xB8\x87\xE4\xBA\x8B"
+                                   "\xE5\xA6\x82\xE6\x84\x8F\xE7\xA5\x9D\xE4\xBD\xA0\xE5\x9C\xA3\xE8\xAF\x9E",
+         false, false},
+        {"Hebrew", "\xD7\x97\xD7\x92 \xD7\xA9\xD7\x9E\xD7\x97", false, true},
+        {"Latin", "Merry Christmas", false, false},
+    };
+    for (const Case& c : cases) {
+        CTextBox text;
+        text.FitFont(c.text.c_str(), 155, 67);
+        EXPECT_EQ(text.m_breakWords, c.breaksWords ? 1 : 0) << c.what;
+        HDC dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = 200;
+        info.bmiHeader.biHeight = -100;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP page = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, page);
+        RECT all = {0, 0, 200, 100};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        RECT box = {10, 10, 165, 77};
+        EXPECT_EQ(text.DrawWrapped(c.text.c_str(), RGB(0, 0, 0), dc, &box, 1), 1) << c.what;
+        int outside = 0;
+        RECT ink = DarkBounds(dc, 200, 100, box, &outside);
+        EXPECT_EQ(outside, 0) << c.what;
+        EXPECT_LT(ink.left, ink.right) << c.what << ": nothing written";
+        // Left-aligned text starts at the box's left edge, right-aligned text
+        // ends at its right edge (a glyph's side bearing apart).
+        if (c.rightAligned)
+            EXPECT_GE(ink.right, box.right - 4) << c.what;
+        else
+            EXPECT_LE(ink.left, box.left + 4) << c.what;
+        SelectObject(dc, old);
+        DeleteObject(page);
+        DeleteDC(dc);
+    }
+}

@@ -115,7 +115,7 @@ TEST(PeImage, NameStringsBecomeAnsiTextOfTheirLength)
 TEST(ExeImage, OpensTheProgramAndRefusesOtherFiles)
 {
     CExeImage image;
-    ASSERT_TRUE(image.Open(FestlingExePath().c_str()));
+    ASSERT_TRUE(image.Open(W(FestlingExePath()).c_str()));
     EXPECT_EQ(Found(image, "MSGTEXT", IntegerKey(101)).size(), 42u);
 
     std::string folder = MakeScratchFolder("exeimage");
@@ -134,11 +134,11 @@ TEST(ExeImage, OpensTheProgramAndRefusesOtherFiles)
         std::string path = folder + "damaged.exe";
         ASSERT_TRUE(WriteBytes(path, c.bytes));
         CExeImage damaged;
-        EXPECT_FALSE(damaged.Open(path.c_str())) << c.what;
+        EXPECT_FALSE(damaged.Open(W(path).c_str())) << c.what;
         EXPECT_EQ(damaged.FindResourceData("MSGTEXT", IntegerKey(101), nullptr), nullptr) << c.what;
     }
     CExeImage missing;
-    EXPECT_FALSE(missing.Open((folder + "missing.exe").c_str()));
+    EXPECT_FALSE(missing.Open(W(folder + "missing.exe").c_str()));
     RemoveFolder(folder);
 }
 

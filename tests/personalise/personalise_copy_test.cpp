@@ -19,14 +19,15 @@ const char* MsgName = IntegerKey(kMessageResourceName);
 CExeImage* OpenWithMessage(const std::string& message)
 {
     CExeImage* image = new CExeImage;
-    EXPECT_TRUE(image->Open(FestlingExePath().c_str()));
+    EXPECT_TRUE(image->Open(W(FestlingExePath()).c_str()));
     image->ReplaceResourceData(Msg, MsgName, reinterpret_cast<const uint8_t*>(message.data()),
                                static_cast<uint32_t>(message.size()));
     return image;
 }
 
-// The message a written file carries, or a note on why there is none.
-std::string MessageIn(const std::string& path)
+// The message a written file carries (its Windows-1252 form, or with
+// unicode set its Unicode form), or a note on why there is none.
+std::string MessageIn(const std::string& path, bool unicode = false)
 {
     Bytes file = ReadBytes(path);
     CPeImage image;
@@ -35,7 +36,7 @@ std::string MessageIn(const std::string& path)
     if (!image.HasWriterLayout())
         return "<not rebuildable>";
     uint32_t size = 0;
-    const uint8_t* data = image.FindResourceData(Msg, MsgName, &size);
+    const uint8_t* data = image.FindResourceData(unicode ? kMessageUnicodeResourceType : Msg, MsgName, &size);
     return data ? std::string(reinterpret_cast<const char*>(data), size) : "<no message>";
 }
 
@@ -70,16 +71,17 @@ std::vector<std::string> Sorted(std::vector<std::string> names)
 TEST(PersonaliseCopy, PathsAreUpperCasedInAsciiOnly)
 {
     struct Case {
-        const char* text;
-        const char* expected;
+        const wchar_t* text;
+        const wchar_t* expected;
     } cases[] = {
-        {"c:\\Users\\anna\\Card.exe", "C:\\USERS\\ANNA\\CARD.EXE"},
-        {"Z:\\tmp\\new card", "Z:\\TMP\\NEW CARD"},
-        {"\xe9t\xe9.exe", "\xe9T\xe9.EXE"},
-        {"", ""},
+        {L"c:\\Users\\anna\\Card.exe", L"C:\\USERS\\ANNA\\CARD.EXE"},
+        {L"Z:\\tmp\\new card", L"Z:\\TMP\\NEW CARD"},
+        {L"\u00e9t\u00e9.exe", L"\u00e9T\u00e9.EXE"},
+        {L"c:\\\u0142\u00f3d\u017a \u65b0\u5e74\\\U0001F384.exe", L"C:\\\u0142\u00f3D\u017a \u65b0\u5e74\\\U0001F384.EXE"},
+        {L"", L""},
     };
     for (const Case& c : cases) {
-        std::string text = c.text;
+        std::wstring text = c.text;
         UpperCaseAscii(&text[0]);
         EXPECT_EQ(text, c.expected);
     }
@@ -87,16 +89,16 @@ TEST(PersonaliseCopy, PathsAreUpperCasedInAsciiOnly)
 
 TEST(PersonaliseCopy, CopyCommandNamesTheTemporaryProgramAndTheTarget)
 {
-    char command[kStartedCommandSize];
-    ASSERT_TRUE(ComposeCopyCommand(command, sizeof command, "C:\\TEMP\\1A2B.tmp", "C:\\MY FILES\\CARD.EXE"));
-    EXPECT_STREQ(command, "\"C:\\TEMP\\1A2B.tmp\" -1 C:\\MY FILES\\CARD.EXE");
+    wchar_t command[kStartedCommandSize];
+    ASSERT_TRUE(ComposeCopyCommand(command, kStartedCommandSize, L"C:\\TEMP\\1A2B.tmp", L"C:\\MY FILES\\CARD.EXE"));
+    EXPECT_STREQ(command, L"\"C:\\TEMP\\1A2B.tmp\" -1 C:\\MY FILES\\CARD.EXE");
 
-    std::string temp = "C:\\T.TMP";
-    std::string fits(kStartedCommandSize - 1 - 6 - temp.size(), 'p');
-    EXPECT_TRUE(ComposeCopyCommand(command, sizeof command, temp.c_str(), fits.c_str()));
-    EXPECT_EQ(strlen(command), size_t(kStartedCommandSize - 1));
-    EXPECT_FALSE(ComposeCopyCommand(command, sizeof command, temp.c_str(), (fits + "p").c_str()));
-    EXPECT_STREQ(command, "");
+    std::wstring temp = L"C:\\T.TMP";
+    std::wstring fits(kStartedCommandSize - 1 - 6 - temp.size(), L'p');
+    EXPECT_TRUE(ComposeCopyCommand(command, kStartedCommandSize, temp.c_str(), fits.c_str()));
+    EXPECT_EQ(wcslen(command), size_t(kStartedCommandSize - 1));
+    EXPECT_FALSE(ComposeCopyCommand(command, kStartedCommandSize, temp.c_str(), (fits + L"p").c_str()));
+    EXPECT_STREQ(command, L"");
 }
 
 TEST(PersonaliseCopy, WrittenCopyCarriesTheNewMessage)
@@ -112,7 +114,7 @@ TEST(PersonaliseCopy, WrittenCopyCarriesTheNewMessage)
     for (const Case& c : cases) {
         std::string path = folder + "NEW.EXE";
         CExeImage* image = OpenWithMessage(c.message);
-        EXPECT_TRUE(WriteImageToFile(image, path.c_str()));
+        EXPECT_TRUE(WriteImageToFile(image, W(path).c_str()));
         delete image;
         EXPECT_EQ(MessageIn(path), c.message);
     }
@@ -125,11 +127,11 @@ TEST(PersonaliseCopy, FailedWriteLeavesNoFileBehind)
     // An image with nothing to write: the writer fails after the file exists.
     CExeImage unopened;
     std::string path = folder + "BROKEN.EXE";
-    EXPECT_FALSE(WriteImageToFile(&unopened, path.c_str()));
+    EXPECT_FALSE(WriteImageToFile(&unopened, W(path).c_str()));
     EXPECT_TRUE(FilesIn(folder).empty());
 
     CExeImage* image = OpenWithMessage("Hi");
-    EXPECT_FALSE(WriteImageToFile(image, (folder + "missing\\NEW.EXE").c_str()));
+    EXPECT_FALSE(WriteImageToFile(image, W(folder + "missing\\NEW.EXE").c_str()));
     delete image;
     EXPECT_TRUE(FilesIn(folder).empty());
     RemoveFolder(folder);
@@ -143,18 +145,18 @@ TEST(PersonaliseCopy, SavingOverAFileReplacesItOnlyWhenTheCopyIsComplete)
     ASSERT_TRUE(WriteBytes(path, old));
 
     CExeImage unopened;
-    EXPECT_FALSE(SaveImageAs(&unopened, path.c_str()));
+    EXPECT_FALSE(SaveImageAs(&unopened, W(path).c_str()));
     EXPECT_TRUE(ReadBytes(path) == old);
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"OLD.EXE"});
 
     CExeImage* image = OpenWithMessage("Season's greetings");
-    EXPECT_TRUE(SaveImageAs(image, path.c_str()));
+    EXPECT_TRUE(SaveImageAs(image, W(path).c_str()));
     delete image;
     EXPECT_EQ(MessageIn(path), "Season's greetings");
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"OLD.EXE"});
 
     image = OpenWithMessage("Hi");
-    EXPECT_FALSE(SaveImageAs(image, (folder + "missing\\NEW.EXE").c_str()));
+    EXPECT_FALSE(SaveImageAs(image, W(folder + "missing\\NEW.EXE").c_str()));
     delete image;
     RemoveFolder(folder);
 }
@@ -172,21 +174,22 @@ TEST(PersonaliseCopy, ReplacementStartsOnlyFromACompleteTemporaryCopy)
 
     ReplacementStep step;
     CExeImage unopened;
-    EXPECT_EQ(PrepareReplacement(&unopened, "C:\\PROGRAM.EXE", &step), kReplacementWriteFailed);
-    EXPECT_STREQ(step.command, "");
-    EXPECT_STREQ(step.temporary, "");
+    EXPECT_EQ(PrepareReplacement(&unopened, L"C:\\PROGRAM.EXE", &step), kReplacementWriteFailed);
+    EXPECT_STREQ(step.command, L"");
+    EXPECT_STREQ(step.temporary, L"");
     EXPECT_TRUE(newTempFiles().empty());
 
     CExeImage* image = OpenWithMessage("Merry");
-    ASSERT_EQ(PrepareReplacement(image, "C:\\MY CARDS\\PROGRAM.EXE", &step), kReplacementReady);
+    ASSERT_EQ(PrepareReplacement(image, L"C:\\MY CARDS \u0141\u00f3d\u017a \u65b0\u5e74\\PROGRAM.EXE", &step),
+              kReplacementReady);
     delete image;
     std::vector<std::string> added = newTempFiles();
     ASSERT_EQ(added.size(), 1u);
     std::string temporary = TempFolder() + added[0];
-    EXPECT_EQ(std::string(step.temporary), temporary);
-    EXPECT_EQ(std::string(step.command), "\"" + temporary + "\" -1 C:\\MY CARDS\\PROGRAM.EXE");
+    EXPECT_EQ(U8(step.temporary), temporary);
+    EXPECT_EQ(U8(step.command), "\"" + temporary + "\" -1 C:\\MY CARDS \xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4\\PROGRAM.EXE");
     EXPECT_EQ(MessageIn(temporary), "Merry");
-    DeleteFileA(temporary.c_str());
+    DeleteFileW(W(temporary).c_str());
 }
 
 TEST(PersonaliseCopy, AStepThatCannotStartLeavesNoTemporaryCopyBehind)
@@ -194,13 +197,13 @@ TEST(PersonaliseCopy, AStepThatCannotStartLeavesNoTemporaryCopyBehind)
     std::vector<std::string> before = Sorted(FilesIn(TempFolder()));
     CExeImage* image = OpenWithMessage("Merry");
     ReplacementStep step;
-    ASSERT_EQ(PrepareReplacement(image, "C:\\MY CARDS\\PROGRAM.EXE", &step), kReplacementReady);
+    ASSERT_EQ(PrepareReplacement(image, L"C:\\MY CARDS\\PROGRAM.EXE", &step), kReplacementReady);
     delete image;
     ASSERT_NE(Sorted(FilesIn(TempFolder())), before);
     // The command now names a program in a folder that is not there.
     std::string folder = MakeScratchFolder("pnostart");
     std::string missing = folder + "gone\\PROGRAM.EXE";
-    ASSERT_TRUE(ComposeCopyCommand(step.command, sizeof step.command, missing.c_str(), "C:\\PROGRAM.EXE"));
+    ASSERT_TRUE(ComposeCopyCommand(step.command, kStartedCommandSize, W(missing).c_str(), L"C:\\PROGRAM.EXE"));
     EXPECT_FALSE(StartReplacement(step));
     EXPECT_EQ(Sorted(FilesIn(TempFolder())), before);
     RemoveFolder(folder);
@@ -208,18 +211,40 @@ TEST(PersonaliseCopy, AStepThatCannotStartLeavesNoTemporaryCopyBehind)
 
 TEST(PersonaliseCopy, SavedCopyCarriesTheMessageUnderTheUpperCaseName)
 {
-    std::string folder = MakeScratchFolder("psaved");
-    CExeImage image;
-    ASSERT_TRUE(image.Open(FestlingExePath().c_str()));
-    char chosen[kPathSize], own[kPathSize];
-    ReplacementStep step;
-    snprintf(chosen, sizeof chosen, "%snew card.exe", folder.c_str());
-    snprintf(own, sizeof own, "%s", FestlingExePath().c_str());
-    EXPECT_EQ(SaveMessageCopy(&image, "Merry\r\nChristmas", chosen, own, &step), kSaveWritten);
-    EXPECT_STREQ(step.command, "");
-    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"NEW CARD.EXE"});
-    EXPECT_EQ(MessageIn(folder + "NEW CARD.EXE"), "Merry\r\nChristmas");
+    std::string folder = MakeScratchFolder("psaved \xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x96\xB0\xE5\xB9\xB4 \xF0\x9F\x8E\x84");
+    // Both stored forms: the Unicode one only where Windows-1252 has no
+    // form, and never a stale one after a message that has.
+    struct Case {
+        const char* message;  // UTF-8, as the message dialog hands it over
+        const char* windows1252;
+        const char* unicode;
+    } cases[] = {
+        {"Merry\r\nChristmas", "Merry\r\nChristmas", ""},
+        {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85", "Zaz\xF3lc gesla",
+         "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85"},
+        {"\xE6\x96\xB0\xE5\xB9\xB4\nhappy", "??\r\nhappy", "\xE6\x96\xB0\xE5\xB9\xB4\r\nhappy"},
+        {"Fr\xC3\xB6hes Fest \xE2\x82\xAC", "Fr\xF6hes Fest \x80", ""},
+    };
+    std::string written = folder + "NEW CARD.EXE";
+    std::string sources = MakeScratchFolder("psaved-sources"), source = FestlingExePath();
+    for (const Case& c : cases) {
+        CExeImage image;
+        ASSERT_TRUE(image.Open(W(source).c_str()));
+        wchar_t chosen[kPathSize], own[kPathSize];
+        ReplacementStep step;
+        wcscpy(chosen, W(folder + "new card.exe").c_str());
+        wcscpy(own, W(FestlingExePath()).c_str());
+        EXPECT_EQ(SaveMessageCopy(&image, c.message, chosen, own, &step), kSaveWritten) << c.message;
+        // The next case starts from this copy.
+        source = sources + std::to_string(&c - cases) + ".EXE";
+        ASSERT_TRUE(WriteBytes(source, ReadBytes(written)));
+        EXPECT_STREQ(step.command, L"");
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"NEW CARD.EXE"});
+        EXPECT_EQ(MessageIn(written), c.windows1252);
+        EXPECT_EQ(MessageIn(written, true), c.unicode);
+    }
     RemoveFolder(folder);
+    RemoveFolder(sources);
 }
 
 TEST(PersonaliseCopy, NoCopyIsWrittenWhenTheMessageCannotBePutIn)
@@ -242,15 +267,15 @@ TEST(PersonaliseCopy, NoCopyIsWrittenWhenTheMessageCannotBePutIn)
     };
     for (const Case& c : cases) {
         CExeImage image;
-        ASSERT_TRUE(image.Open(source.c_str())) << "the fixture must still be a program the writer takes";
+        ASSERT_TRUE(image.Open(W(source).c_str())) << "the fixture must still be a program the writer takes";
         ASSERT_EQ(image.FindResourceData(Msg, MsgName, nullptr), nullptr);
-        char chosen[kPathSize], own[kPathSize];
+        wchar_t chosen[kPathSize], own[kPathSize];
         ReplacementStep step;
-        snprintf(chosen, sizeof chosen, "%s", c.chosen.c_str());
-        snprintf(own, sizeof own, "%s", source.c_str());
+        wcscpy(chosen, W(c.chosen).c_str());
+        wcscpy(own, W(source).c_str());
         EXPECT_EQ(SaveMessageCopy(&image, "Hi", chosen, own, &step), kSaveFailed) << c.what;
-        EXPECT_STREQ(step.command, "") << c.what;
-        EXPECT_STREQ(step.temporary, "") << c.what;
+        EXPECT_STREQ(step.command, L"") << c.what;
+        EXPECT_STREQ(step.temporary, L"") << c.what;
         EXPECT_EQ(Sorted(FilesIn(folder)), (std::vector<std::string>{"OLD.EXE", "SOURCE.EXE"})) << c.what;
         EXPECT_TRUE(ReadBytes(old) == oldBytes) << c.what;
     }

@@ -16,12 +16,32 @@
 
 typedef std::vector<uint8_t> Bytes;
 
+// The tests hold paths in UTF-8, so that a name in any script reads as it
+// stands; the program's functions take them in UTF-16.
+inline std::wstring W(const std::string& utf8)
+{
+    std::wstring wide(utf8.size() + 1, L'\0');
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
+                                     static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? length : 0);
+    return wide;
+}
+
+inline std::string U8(const std::wstring& wide)
+{
+    std::string utf8(wide.size() * 3 + 1, '\0');
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0],
+                                     static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(length > 0 ? length : 0);
+    return utf8;
+}
+
 // build/win/tests/personalise_tests.exe -> build/win/festling.exe
 inline std::string FestlingExePath()
 {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string own(path, length);
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::string own = U8(std::wstring(path, length));
     std::string folder = own.substr(0, own.find_last_of("\\/"));
     return folder.substr(0, folder.find_last_of("\\/")) + "\\festling.exe";
 }
@@ -29,7 +49,7 @@ inline std::string FestlingExePath()
 inline Bytes ReadBytes(const std::string& path)
 {
     Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = _wfopen(W(path).c_str(), L"rb");
     if (f == nullptr)
         return bytes;
     uint8_t buffer[65536];
@@ -42,7 +62,7 @@ inline Bytes ReadBytes(const std::string& path)
 
 inline bool WriteBytes(const std::string& path, const Bytes& bytes)
 {
-    FILE* f = fopen(path.c_str(), "wb");
+    FILE* f = _wfopen(W(path).c_str(), L"wb");
     if (f == nullptr)
         return false;
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -57,30 +77,30 @@ inline Bytes FestlingExe()
 
 inline std::string TempFolder()
 {
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    return folder;
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return U8(folder);
 }
 
 // A fresh empty folder under the temporary folder.
 inline std::string MakeScratchFolder(const char* name)
 {
     std::string folder = TempFolder() + name + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryW(W(folder).c_str(), nullptr);
     return folder;
 }
 
 inline std::vector<std::string> FilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(W(folder + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
+            names.push_back(U8(found.cFileName));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
 }
@@ -88,8 +108,8 @@ inline std::vector<std::string> FilesIn(const std::string& folder)
 inline void RemoveFolder(const std::string& folder)
 {
     for (const std::string& name : FilesIn(folder))
-        DeleteFileA((folder + name).c_str());
-    RemoveDirectoryA(folder.c_str());
+        DeleteFileW(W(folder + name).c_str());
+    RemoveDirectoryW(W(folder).c_str());
 }
 
 class CMemorySink : public CByteSink {

@@ -80,7 +80,7 @@ TEST(ProgramCheck, TheBuiltProgramAndTheTestProgramCarryTheShow)
     Bytes file = FestlingExe();
     ASSERT_FALSE(file.empty());
     EXPECT_TRUE(IsProgramImage(file.data(), static_cast<uint32_t>(file.size())));
-    EXPECT_EQ(CheckProgramFile(FestlingExePath().c_str()), kProgramFile);
+    EXPECT_EQ(CheckProgramFile(W(FestlingExePath()).c_str()), kProgramFile);
     // The test program links the same resources; the platform's lookups in
     // the running module find the bytes checked in its file.
     EXPECT_TRUE(OwnResourcesArePlayable(GetModuleHandleA(nullptr)));
@@ -173,7 +173,7 @@ TEST(ProgramCheck, FilesThatAreNoProgramsOrAreHeldAreTold)
     std::string program = folder + "copy.exe", text = folder + "keep.txt", sub = folder + "sub";
     ASSERT_TRUE(WriteBytes(program, FestlingExe()));
     ASSERT_TRUE(WriteBytes(text, Bytes{'k', 'e', 'e', 'p'}));
-    ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(W(sub).c_str(), nullptr));
     struct Case {
         std::string path;
         ProgramFileCheck expected;
@@ -185,16 +185,16 @@ TEST(ProgramCheck, FilesThatAreNoProgramsOrAreHeldAreTold)
         {folder + "bad|name.exe", kNotProgramFile},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckProgramFile(c.path.c_str()), c.expected) << c.path;
+        EXPECT_EQ(CheckProgramFile(W(c.path).c_str()), c.expected) << c.path;
 
     // Another process that holds the file without sharing it: worth waiting for.
-    HANDLE held = CreateFileA(program.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW(W(program).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(CheckProgramFile(program.c_str()), kProgramFileBusy);
-    EXPECT_EQ(WaitForProgramFile(program.c_str(), 200), kProgramFileBusy);
+    EXPECT_EQ(CheckProgramFile(W(program).c_str()), kProgramFileBusy);
+    EXPECT_EQ(WaitForProgramFile(W(program).c_str(), 200), kProgramFileBusy);
     CloseHandle(held);
-    EXPECT_EQ(WaitForProgramFile(program.c_str(), 200), kProgramFile);
+    EXPECT_EQ(WaitForProgramFile(W(program).c_str(), 200), kProgramFile);
 
-    RemoveDirectoryA(sub.c_str());
+    RemoveDirectoryW(W(sub).c_str());
     RemoveFolder(folder);
 }

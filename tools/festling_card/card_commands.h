@@ -10,11 +10,13 @@ int RunShow(const Arguments& arguments);
 int RunPersonalise(const Arguments& arguments);
 int RunBatch(const Arguments& arguments);
 int RunWeb(const Arguments& arguments);
+int RunCompare(const Arguments& arguments);
 
 extern const char kShowHelp[];
 extern const char kPersonaliseHelp[];
 extern const char kBatchHelp[];
 extern const char kWebHelp[];
+extern const char kCompareHelp[];
 
 // Reads a message or template (what names it) given inline or from a file
 // ("-" for standard input). A file's byte order mark and its final line end

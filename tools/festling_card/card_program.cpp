@@ -1,5 +1,7 @@
 #include "card_program.h"
 
+#include <string.h>
+
 #include "card_files.h"
 #include "message_text.h"
 #include "personalise/exe_writer.h"
@@ -57,6 +59,37 @@ const uint8_t* CCardProgram::Message(uint32_t* size) const
     return m_image.FindResourceData(kMessageResourceType, IntegerKey(kMessageResourceName), size);
 }
 
+const uint8_t* CCardProgram::UnicodeMessage(uint32_t* size) const
+{
+    return m_image.FindResourceData(kMessageUnicodeResourceType, IntegerKey(kMessageResourceName), size);
+}
+
+std::string CCardProgram::ShownText() const
+{
+    uint32_t size = 0, unicodeSize = 0;
+    const uint8_t* bytes = Message(&size);
+    const uint8_t* unicode = UnicodeMessage(&unicodeSize);
+    return ShownMessage(bytes, size, unicode, unicodeSize);
+}
+
+bool CCardProgram::Encode(const std::string& text, StoredMessage* stored, std::string* fault) const
+{
+    if (UnicodeMessage(nullptr) != nullptr)
+        return EncodeMessageForms(text, stored, fault);
+    // A copy made before messages in any script has no room for a Unicode
+    // form: its message keeps to Windows-1252.
+    stored->unicode.clear();
+    if (EncodeMessage(text, &stored->windows1252, fault))
+        return true;
+    std::string any;
+    StoredMessage forms;
+    if (EncodeMessageForms(text, &forms, &any))
+        *fault += "; " + m_path + " was made before messages in any script (it has no " +
+                  kMessageUnicodeResourceType + " 101), so write the message in Windows-1252 characters or "
+                  "personalise a newer Festling program";
+    return false;
+}
+
 const char* CCardProgram::CopyFault() const
 {
     if (m_image.HasWriterLayout())
@@ -65,17 +98,60 @@ const char* CCardProgram::CopyFault() const
     return placement != nullptr ? placement : "its resource directory is not laid out as the program's writer rebuilds it";
 }
 
+bool CCardProgram::SameMessage(const std::string& stored) const
+{
+    uint32_t size = 0;
+    const uint8_t* message = Message(&size);
+    return message != nullptr && size == stored.size() && memcmp(message, stored.data(), size) == 0;
+}
+
+namespace {
+
+class CMemorySink : public CByteSink {
+public:
+    explicit CMemorySink(std::vector<uint8_t>* bytes) : m_bytes(bytes) {}
+    bool Put(const void* bytes, uint32_t count) override
+    {
+        const uint8_t* from = static_cast<const uint8_t*>(bytes);
+        m_bytes->insert(m_bytes->end(), from, from + count);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t>* m_bytes;
+};
+
+} // namespace
+
+bool CCardProgram::CopyBytes(const std::string& stored, std::vector<uint8_t>* bytes)
+{
+    bytes->clear();
+    if (!m_image.ReplaceResourceData(kMessageResourceType, IntegerKey(kMessageResourceName),
+                                     reinterpret_cast<const uint8_t*>(stored.data()),
+                                     static_cast<uint32_t>(stored.size())))
+        return false;
+    CMemorySink sink(bytes);
+    return WriteExecutable(&m_image, &sink);
+}
+
 bool CCardProgram::WriteImage(CByteSink* sink, void* image)
 {
     return WriteExecutable(static_cast<CPeImage*>(image), sink);
 }
 
-bool CCardProgram::WriteCopy(const std::string& path, const std::string& stored, CPendingReplacements* pending,
+bool CCardProgram::WriteCopy(const std::string& path, const StoredMessage& stored, CPendingReplacements* pending,
                              unsigned tag, FileFault* fault)
 {
-    if (!m_image.ReplaceResourceData(kMessageResourceType, IntegerKey(kMessageResourceName),
-                                     reinterpret_cast<const uint8_t*>(stored.data()),
-                                     static_cast<uint32_t>(stored.size()))) {
+    // The Unicode form is emptied for a Windows-1252 message: no stale one stays.
+    bool unicodeKept = UnicodeMessage(nullptr) != nullptr
+                           ? m_image.ReplaceResourceData(kMessageUnicodeResourceType, IntegerKey(kMessageResourceName),
+                                                         reinterpret_cast<const uint8_t*>(stored.unicode.data()),
+                                                         static_cast<uint32_t>(stored.unicode.size()))
+                           : stored.unicode.empty();
+    if (!unicodeKept ||
+        !m_image.ReplaceResourceData(kMessageResourceType, IntegerKey(kMessageResourceName),
+                                     reinterpret_cast<const uint8_t*>(stored.windows1252.data()),
+                                     static_cast<uint32_t>(stored.windows1252.size()))) {
         fault->text = "cannot write " + path + ": the message could not be put into the copy";
         return false;
     }
@@ -85,8 +161,8 @@ bool CCardProgram::WriteCopy(const std::string& path, const std::string& stored,
 bool CCardProgram::WriteMessage(const std::string& path, const std::string& text, CPendingReplacements* pending,
                                 unsigned tag, FileFault* fault)
 {
-    std::string stored;
-    if (!EncodeMessage(text, &stored, &fault->text))
+    StoredMessage stored;
+    if (!Encode(text, &stored, &fault->text))
         return false;
     return WriteCopy(path, stored, pending, tag, fault);
 }

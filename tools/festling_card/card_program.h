@@ -8,6 +8,7 @@
 
 #include "card_files.h"
 #include "copy_writer.h"
+#include "message_text.h"
 #include "personalise/exe_writer.h"
 #include "personalise/pe_image.h"
 
@@ -31,15 +32,30 @@ public:
     bool Parsed() const { return m_parsed; }
     const std::string& Path() const { return m_path; }
     uint32_t Size() const { return static_cast<uint32_t>(m_bytes.size()); }
-    // The message as the file carries it.
+    // The message as the file carries it: its Windows-1252 form, and its
+    // Unicode form (null in a copy made before messages in any script;
+    // empty when the Windows-1252 form is the message).
     const uint8_t* Message(uint32_t* size) const;
+    const uint8_t* UnicodeMessage(uint32_t* size) const;
+    // The message as the program shows it, UTF-8 with LF line ends.
+    std::string ShownText() const;
+    // The stored forms of text for this file; a copy made before messages in
+    // any script takes Windows-1252 text only, and *fault says so.
+    bool Encode(const std::string& text, StoredMessage* stored, std::string* fault) const;
     // Why the program's writer cannot write copies of this file, or null.
     const char* CopyFault() const;
+    // The file's bytes as read.
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    // True when the file carries this message (in its stored form).
+    bool SameMessage(const std::string& stored) const;
+    // The bytes of a copy that carries the message (in its stored form), as
+    // WriteCopy would write them.
+    bool CopyBytes(const std::string& stored, std::vector<uint8_t>* bytes);
 
     // Writes a copy that carries the message (in its stored form) at path,
     // through a temporary file in its folder (see ReplaceFileWith for
     // pending and tag; pending may be null).
-    bool WriteCopy(const std::string& path, const std::string& stored, CPendingReplacements* pending, unsigned tag,
+    bool WriteCopy(const std::string& path, const StoredMessage& stored, CPendingReplacements* pending, unsigned tag,
                    FileFault* fault);
 
     // A batch's copies: the message stored as the message dialog stores it.

@@ -25,6 +25,7 @@ const char kHelp[] =
     "  batch FILE.exe --list LIST.csv --template TEXT -o FOLDER\n"
     "                                       one copy for every row of a list\n"
     "  web -o OUT.html --message TEXT       the web edition as one page with a message\n"
+    "  compare BUILT.exe RECEIVED.exe       whether a program is BUILT.exe but for its message\n"
     "\n"
     "festling-card COMMAND --help describes a command. Text is UTF-8.\n"
     "Exit status: 0 done, 1 bad input (a file, message or list that cannot be\n"
@@ -41,6 +42,7 @@ const Command kCommands[] = {
     {"personalise", RunPersonalise, kPersonaliseHelp},
     {"batch", RunBatch, kBatchHelp},
     {"web", RunWeb, kWebHelp},
+    {"compare", RunCompare, kCompareHelp},
 };
 
 const Command* FindCommand(const std::string& name)
@@ -75,7 +77,7 @@ int main(int argc, char** argv)
     RemoveTemporaryOnInterrupt();
     Arguments arguments = CommandLineArguments(argc, argv);
     if (arguments.size() < 2)
-        return ReportUsage(nullptr, "name a command: show, personalise, batch or web");
+        return ReportUsage(nullptr, "name a command: show, personalise, batch, web or compare");
     const std::string& word = arguments[1];
     if (IsHelp(word)) {
         if (arguments.size() > 2) {

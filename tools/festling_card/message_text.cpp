@@ -2,29 +2,13 @@
 
 #include <stdio.h>
 
+#include "core/message_forms.h"
+#include "core/message_fit.h"
 #include "personalise/message_resource.h"
 
 namespace {
 
-// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page defines none.
-const uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 const uint32_t kReplacementCharacter = 0xFFFD;
-
-// The byte for a code point, or -1 when Windows-1252 has none.
-int WindowsByte(uint32_t codePoint)
-{
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
-        return static_cast<int>(codePoint);
-    for (int i = 0; i < 32; ++i)
-        if (kHighControls[i] != 0 && kHighControls[i] == codePoint)
-            return 0x80 + i;
-    return -1;
-}
 
 bool IsControl(uint32_t codePoint)
 {
@@ -135,7 +119,7 @@ bool Encode(const std::string& text, bool anyCharacter, std::string* stored, std
                 stored->append(anyCharacter ? "\n" : "\r\n");
             added = 2;
         } else {
-            int byte = WindowsByte(codePoint);
+            int byte = Windows1252Byte(codePoint);
             if (overflowAt.empty() && IsControl(codePoint)) {
                 *fault = "the control character " + CodePointName(codePoint) + " at " + Position(line, column) +
                          " of the message cannot be shown";
@@ -181,6 +165,41 @@ bool EncodeMessage(const std::string& text, std::string* stored, std::string* fa
     return Encode(text, false, stored, fault);
 }
 
+bool EncodeMessageForms(const std::string& text, StoredMessage* stored, std::string* fault)
+{
+    std::string kept;
+    if (!Encode(text, true, &kept, fault))
+        return false;
+    StoredMessageForms forms;
+    if (!MakeStoredMessageForms(reinterpret_cast<const uint8_t*>(kept.data()), kept.size(), &forms)) {
+        *fault = "the message cannot be stored";
+        return false;
+    }
+    stored->windows1252.assign(reinterpret_cast<const char*>(forms.windows1252), forms.windows1252Size);
+    stored->unicode.assign(reinterpret_cast<const char*>(forms.utf8), forms.utf8Size);
+    return true;
+}
+
+std::string ShownMessage(const uint8_t* windows1252, uint32_t windows1252Size, const uint8_t* unicode,
+                         uint32_t unicodeSize)
+{
+    MessageFit fit;
+    if (unicode == nullptr || unicodeSize == 0 || !FitMessage(unicode, unicodeSize, &fit))
+        return DecodeMessage(windows1252, windows1252Size);
+    std::string text;
+    for (uint32_t i = 0; i < unicodeSize; ++i) {
+        uint8_t byte = unicode[i];
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < unicodeSize && unicode[i + 1] == '\n')
+                i += 1;
+            text.push_back('\n');
+        } else {
+            text.push_back(static_cast<char>(byte));
+        }
+    }
+    return text;
+}
+
 bool EncodeWebMessage(const std::string& text, std::string* kept, std::string* fault)
 {
     return Encode(text, true, kept, fault);
@@ -196,8 +215,7 @@ std::string DecodeMessage(const uint8_t* bytes, uint32_t size)
                 i += 1;
             text.push_back('\n');
         } else if (byte >= 0x80 && byte < 0xA0) {
-            uint32_t codePoint = kHighControls[byte - 0x80];
-            AppendUtf8(codePoint != 0 ? codePoint : kReplacementCharacter, &text);
+            AppendUtf8(Windows1252CodePoint(byte), &text);
         } else {
             AppendUtf8(IsControl(byte) ? kReplacementCharacter : byte, &text);
         }

@@ -13,6 +13,24 @@
 // hold, a control character, an empty message or one longer than the limit.
 bool EncodeMessage(const std::string& text, std::string* stored, std::string* fault);
 
+// Both stored forms of a message in any script (core/message_forms.h): the
+// Windows-1252 form, the closest readable one when the text has characters
+// outside it, and the Unicode form (UTF-8, CR LF) for such a text, empty
+// otherwise.
+struct StoredMessage {
+    std::string windows1252;
+    std::string unicode;
+};
+
+// Refused as EncodeMessage refuses it, but for characters Windows-1252
+// cannot hold: those go into the Unicode form.
+bool EncodeMessageForms(const std::string& text, StoredMessage* stored, std::string* fault);
+
+// The message a copy shows: its Unicode form when it carries one (size
+// bytes of UTF-8), else its Windows-1252 form; UTF-8 with LF line ends.
+std::string ShownMessage(const uint8_t* windows1252, uint32_t windows1252Size, const uint8_t* unicode,
+                         uint32_t unicodeSize);
+
 // The same check for the web page, which shows any character: the text
 // kept as UTF-8 with LF line ends; refused as EncodeMessage refuses it, but
 // for characters Windows-1252 cannot hold.

@@ -26,11 +26,13 @@ const char kPersonaliseHelp[] =
     "                           input); a byte order mark and the file's last\n"
     "                           line end are left out\n"
     "\n"
-    "The message is stored as the program's message dialog stores it: Windows-1252\n"
-    "characters, every line end as carriage return and line feed, at most " RESOURCE_NUMBER_TEXT(MESSAGE_LIMIT) "\n"
-    "characters with a line break counting as two. A character Windows-1252\n"
-    "cannot hold, a control character or a longer message is refused with its\n"
-    "line and column, and nothing is written.\n"
+    "The message is stored as the program's message dialog stores it: every line\n"
+    "end as carriage return and line feed, at most " RESOURCE_NUMBER_TEXT(MESSAGE_LIMIT) " characters with a line break\n"
+    "counting as two, in Windows-1252 (MSGTEXT 101); a message in any other\n"
+    "script also in UTF-8 (MSGUTF8 101), with its closest Windows-1252 form (a\n"
+    "letter without its accents, '?' where there is none) for older readers.\n"
+    "A control character or a longer message is refused with its line and\n"
+    "column, and nothing is written.\n"
     "\n"
     "A symbolic link is followed: the file it names is written. A file with\n"
     "other names (hard links) gets a new file under the name written; the\n"
@@ -111,14 +113,18 @@ int RunPersonalise(const Arguments& arguments)
     if (sameFile && !inPlace)
         return ReportUsage("personalise", output + " is " + input + " itself; give --in-place to write over it");
 
-    std::string text, stored;
+    std::string text;
+    StoredMessage stored;
     const std::string* inlineText = options.Has("message") ? &options.Value("message") : nullptr;
+    // The message is checked before the program is read, as for any program.
     if (!ReadMessageText(inlineText, &options.Value("message-file"), "message", &text, &fault) ||
-        !EncodeMessage(text, &stored, &fault))
+        !EncodeMessageForms(text, &stored, &fault))
         return ReportFault(fault);
 
     CCardProgram program;
     if (program.Load(input, &fault) != kProgramFestling)
+        return ReportFault(fault);
+    if (!program.Encode(text, &stored, &fault))
         return ReportFault(fault);
     if (const char* copyFault = program.CopyFault())
         return ReportFault("cannot write copies of " + input + ": " + copyFault);
@@ -139,7 +145,10 @@ int RunPersonalise(const Arguments& arguments)
     std::string report = "wrote " + target;
     if (target != named)
         report += ", which the link " + named + " names,";
-    report += " with a message of " + std::to_string(stored.size()) + " characters";
+    report += " with a message of " + std::to_string(stored.windows1252.size()) + " characters";
+    if (!stored.unicode.empty())
+        report += " (kept in any script in " + std::string(kMessageUnicodeResourceType) + " 101, and as near as "
+                  "Windows-1252 comes in MSGTEXT 101)";
     if (otherNames == 1)
         report += "; the file's other name (a hard link) keeps the old program";
     else if (otherNames > 1)

@@ -75,10 +75,10 @@ void PrintResources(const CPeImage& image)
 void PrintMessage(const CCardProgram& program)
 {
     uint32_t size = 0;
-    const uint8_t* bytes = program.Message(&size);
+    program.Message(&size);
     PrintOutput("message, %lu of %lu characters:\n", static_cast<unsigned long>(size),
                 static_cast<unsigned long>(kMessageLimit));
-    std::string text = DecodeMessage(bytes, size);
+    std::string text = program.ShownText();
     size_t start = 0;
     for (;;) {
         size_t end = text.find('\n', start);
