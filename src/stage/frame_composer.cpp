@@ -8,7 +8,7 @@
 
 CFrameComposer::CFrameComposer()
     : m_looks(nullptr), m_lookCount(0), m_lookCapacity(0), m_parts(), m_deviceParts(), m_partCount(0),
-      m_redrawAll(true), m_scale(1)
+      m_redrawAll(true), m_scale(1), m_writingScale(kWritingInFrame), m_writingArea(), m_writingChanged(false)
 {
 }
 
@@ -17,14 +17,18 @@ CFrameComposer::~CFrameComposer()
     delete[] m_looks;
 }
 
-bool CFrameComposer::Resize(int width, int height, int scale)
+bool CFrameComposer::Resize(int width, int height, int scale, int writingScale)
 {
     m_redrawAll = true;
     m_scale = scale > 0 ? scale : 1;
-    if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * m_scale > 0x7FFF ||
-        static_cast<int64_t>(height) * m_scale > 0x7FFF)
+    m_writingScale = writingScale > 0 ? writingScale : kWritingInFrame;
+    m_writingArea = StageRect();
+    m_writingChanged = false;
+    const int64_t largest = m_scale > m_writingScale ? m_scale : m_writingScale;
+    if (width <= 0 || height <= 0 || width * largest > 0x7FFF || height * largest > 0x7FFF)
         return false;
-    return m_stage.Resize(width, height) && m_frame.Resize(width * m_scale, height * m_scale);
+    // At scale 1 the stage's own pixels are the frame.
+    return m_stage.Resize(width, height) && (m_scale == 1 || m_frame.Resize(width * m_scale, height * m_scale));
 }
 
 void CFrameComposer::AddPart(const StageRect& part)
@@ -103,7 +107,10 @@ void CFrameComposer::DrawPart(CScene* scene, const StageRect& part)
         sprite->SetDrawRects(&src, &r);
         sprite->Draw(&stageCanvas, &part);
     }
-    m_stage.EnlargePartInto(m_frame, part.left, part.top, part.right, part.bottom, m_scale);
+    if (m_scale > 1)
+        m_stage.EnlargePartInto(m_frame, part.left, part.top, part.right, part.bottom, m_scale);
+    if (m_writingScale != kWritingInFrame)
+        return;
     // The writing goes over the enlarged picture at the device's resolution,
     // each within its own sprite.
     const int k = m_scale;
@@ -113,15 +120,68 @@ void CFrameComposer::DrawPart(CScene* scene, const StageRect& part)
         if (!m_looks[i].m_writing || !IntersectStageRect(&common, m_looks[i].m_rect, part))
             continue;
         const StageRect clip = {common.left * k, common.top * k, common.right * k, common.bottom * k};
-        CSurfaceCanvas deviceCanvas(&m_frame, clip);
+        CSurfaceCanvas deviceCanvas(m_scale > 1 ? &m_frame : &m_stage, clip);
         scene->GetSprite(i)->DrawWriting(&deviceCanvas, k, origin);
+    }
+}
+
+void CFrameComposer::WriteApart(CScene* scene)
+{
+    // The area of the shown sprites that write, on the screen.
+    const StageRect screen = {0, 0, m_stage.Width(), m_stage.Height()};
+    StageRect area = StageRect();
+    for (int i = 0; i < m_lookCount; ++i) {
+        StageRect onScreen;
+        if (!m_looks[i].m_shown || !m_looks[i].m_writing || !IntersectStageRect(&onScreen, m_looks[i].m_rect, screen))
+            continue;
+        area = StageRectEmpty(area) ? onScreen
+                                    : MakeStageRect(area.left < onScreen.left ? area.left : onScreen.left,
+                                                    area.top < onScreen.top ? area.top : onScreen.top,
+                                                    area.right > onScreen.right ? area.right : onScreen.right,
+                                                    area.bottom > onScreen.bottom ? area.bottom : onScreen.bottom);
+    }
+    // Drawn again when the area moved or a part of the frame beneath changed.
+    bool changed = !SameStageRect(area, m_writingArea);
+    for (int i = 0; i < m_partCount && !changed; ++i) {
+        StageRect common;
+        changed = IntersectStageRect(&common, m_parts[i], area);
+    }
+    m_writingChanged = changed;
+    if (!changed)
+        return;
+    m_writingArea = area;
+    if (StageRectEmpty(area))
+        return;
+    const int k = m_writingScale;
+    const int width = StageRectWidth(area) * k, height = StageRectHeight(area) * k;
+    if ((m_writing.Width() != width || m_writing.Height() != height) && !m_writing.Resize(width, height)) {
+        m_writingArea = StageRect();
+        return;
+    }
+    // The frame's pixels beneath, enlarged by whole pixels.
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* from = m_stage.Pixels() + static_cast<size_t>(area.top + y / k) * m_stage.Width() + area.left;
+        uint32_t* to = m_writing.Pixels() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            to[x] = from[x / k];
+    }
+    // The writing over them, each within its own sprite.
+    const StagePoint origin = {-area.left * k, -area.top * k};
+    for (int i = 0; i < m_lookCount; ++i) {
+        StageRect common;
+        if (!m_looks[i].m_shown || !m_looks[i].m_writing || !IntersectStageRect(&common, m_looks[i].m_rect, area))
+            continue;
+        const StageRect clip = {(common.left - area.left) * k, (common.top - area.top) * k,
+                                (common.right - area.left) * k, (common.bottom - area.top) * k};
+        CSurfaceCanvas canvas(&m_writing, clip);
+        scene->GetSprite(i)->DrawWriting(&canvas, k, origin);
     }
 }
 
 int CFrameComposer::Compose(CScene* scene)
 {
     m_partCount = 0;
-    if (m_frame.Pixels() == nullptr || scene == nullptr)
+    if (Frame().Pixels() == nullptr || scene == nullptr)
         return 0;
     if (!NoteChanges(scene))
         m_redrawAll = true;
@@ -136,5 +196,7 @@ int CFrameComposer::Compose(CScene* scene)
         const StageRect& p = m_parts[i];
         m_deviceParts[i] = MakeStageRect(p.left * k, p.top * k, p.right * k, p.bottom * k);
     }
+    if (m_writingScale != kWritingInFrame)
+        WriteApart(scene);
     return m_partCount;
 }

@@ -50,7 +50,8 @@ int WebFrame()
 }
 
 // The picture's pixels (red, green, blue, alpha), WebFrameWidth x
-// WebFrameHeight of them.
+// WebFrameHeight of them, one a stage pixel: the page enlarges them by the
+// scale.
 const uint32_t* WebPicturePixels()
 {
     return g_stage.Picture().Pixels();
@@ -72,8 +73,28 @@ const int32_t* WebChangedPart(int index)
     return &g_stage.ChangedPart(index).left;
 }
 
-// What the pointer did at (x, y) of the picture (WebPointerAction). 1 when
-// it fell on an actor.
+// 1 when the last frame changed the writing or its area.
+int WebWritingChanged()
+{
+    return g_stage.WritingChanged() ? 1 : 0;
+}
+
+// The writing's area: left, top, right and bottom in the picture's pixels;
+// empty when nothing is written.
+const int32_t* WebWritingArea()
+{
+    return &g_stage.WritingArea().left;
+}
+
+// The writing over its area of the picture, at the device's resolution: the
+// area's width and height times the scale (red, green, blue, alpha).
+const uint32_t* WebWritingPixels()
+{
+    return g_stage.Writing().Pixels();
+}
+
+// What the pointer did at (x, y) of the picture enlarged by the scale, in
+// device pixels (WebPointerAction). 1 when it fell on an actor.
 int WebPointer(int action, int x, int y)
 {
     if (action < kWebPointerDown || action > kWebPointerCard)

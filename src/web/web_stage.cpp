@@ -25,7 +25,7 @@ int Smaller(int a, int b)
 
 } // namespace
 
-CWebStage::CWebStage() : m_scene(nullptr), m_screen(), m_cardAsked(false) {}
+CWebStage::CWebStage() : m_scene(nullptr), m_screen(), m_scale(1), m_cardAsked(false) {}
 
 CWebStage::~CWebStage()
 {
@@ -56,7 +56,10 @@ bool CWebStage::Layout(int width, int height, int dpi)
     } else if (screen.cx != m_screen.cx || screen.cy != m_screen.cy) {
         Relayout(screen);
     }
-    return m_composer.Resize(m_screen.cx, m_screen.cy, scale);
+    // The frame stays in stage pixels, which the page's canvas enlarges by
+    // whole pixels; only the writing is made at the device's resolution.
+    m_scale = scale;
+    return m_composer.Resize(m_screen.cx, m_screen.cy, 1, scale);
 }
 
 void CWebStage::Relayout(StageSize screen)
@@ -111,7 +114,7 @@ int CWebStage::Frame()
 
 StagePoint CWebStage::StagePointOf(StagePoint screen) const
 {
-    const int k = m_composer.Scale();
+    const int k = m_scale;
     // Whole stage pixels, also left of and above the frame.
     const StagePoint stage = {screen.x >= 0 ? screen.x / k : (screen.x - k + 1) / k,
                               screen.y >= 0 ? screen.y / k : (screen.y - k + 1) / k};

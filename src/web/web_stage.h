@@ -1,6 +1,8 @@
 // The browser's side of the show in C++: the downhill scene on the usable
 // screen of the browser window, at the whole-number scale; the frame's
-// pixels; the pointer turned into what the actors expect; the card asked for.
+// pixels in stage pixels (the page's canvas enlarges them by whole pixels)
+// and the writing apart at the device's resolution; the pointer turned into
+// what the actors expect; the card asked for.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -47,8 +49,9 @@ public:
     // One step of the scene and the frame's pixels where they changed; the
     // number of parts changed (ChangedPart). None once the card is asked for.
     int Frame();
-    // A pointer action at (x, y) of the frame's pixels. True when it fell
-    // on an actor (the page then keeps the browser's own menu away).
+    // A pointer action at (x, y) of the ride's picture in device pixels
+    // (the frame enlarged by the scale). True when it fell on an actor (the
+    // page then keeps the browser's own menu away).
     bool Pointer(WebPointerAction action, int x, int y);
     // What sprite index shows now, as the page's scenarios read it: its id,
     // whether it shows, its place (left, top, right, bottom in stage
@@ -59,10 +62,15 @@ public:
     // True once when the scene has asked for its card since the last call.
     bool TakeCardRequest();
 
-    int Scale() const { return m_composer.Scale(); }
+    int Scale() const { return m_scale; }
     StageSize Screen() const { return m_screen; }
+    // The frame in stage pixels, and the parts of it the last frame changed.
     const CPixelSurface& Picture() const { return m_composer.Frame(); }
     const StageRect& ChangedPart(int index) const { return m_composer.ChangedPart(index); }
+    // The writing at the device's resolution over its area of the frame.
+    const StageRect& WritingArea() const { return m_composer.WritingArea(); }
+    const CPixelSurface& Writing() const { return m_composer.Writing(); }
+    bool WritingChanged() const { return m_composer.WritingChanged(); }
     const CStageScene* Scene() const;
 
     void RepaintSprite(CSprite* sprite) override;
@@ -78,5 +86,6 @@ private:
     CFrameComposer m_composer;
     CDownhillScene* m_scene; // owned; made on the first layout
     StageSize m_screen;      // the usable screen the scene laid itself out on
+    int m_scale;             // device pixels per stage pixel
     bool m_cardAsked;
 };

@@ -224,6 +224,53 @@ TEST_F(FrameComposerTest, WritingLiesOverTheEnlargedPictureWithinItsOwnSprite)
         }
 }
 
+TEST_F(FrameComposerTest, WritingApartLeavesTheFrameInStagePixelsAndWritesOverItsAreaEnlarged)
+{
+    Actor* writer = scene.Add(1, 1, 4, 4, 10, 8);
+    writer->m_box = MakeStageRect(2, 2, 20, 5); // wider than the sprite
+    Actor* over = scene.Add(2, 2, 8, 7, 12, 6);
+    Actor* far = scene.Add(3, 2, 30, 20, 12, 6);
+    const int k = 3;
+    ASSERT_TRUE(composer.Resize(48, 32, 1, k));
+    composer.Compose(&scene);
+    EXPECT_TRUE(StageRectEmpty(composer.WritingArea())) << "nothing written yet";
+    EXPECT_FALSE(composer.WritingChanged());
+
+    writer->m_writes = true;
+    ASSERT_EQ(composer.Compose(&scene), 1);
+    EXPECT_EQ(Differing(), 0) << "the frame holds no writing";
+    ASSERT_TRUE(composer.WritingChanged());
+    const StageRect area = composer.WritingArea();
+    EXPECT_TRUE(SameStageRect(area, MakeStageRect(4, 4, 14, 12))) << "the writer's own place";
+    // The writing's picture: the frame beneath enlarged, the ink over the
+    // box where it lies on the writer, the sprite drawn later included.
+    const CPixelSurface& writing = composer.Writing();
+    ASSERT_EQ(writing.Width(), 10 * k);
+    ASSERT_EQ(writing.Height(), 8 * k);
+    for (int y = 0; y < writing.Height(); ++y)
+        for (int x = 0; x < writing.Width(); ++x) {
+            const int stageX = area.left + x / k, stageY = area.top + y / k;
+            const bool inBox = stageX >= 6 && stageX < 14 && stageY >= 6 && stageY < 9;
+            const uint32_t beneath = composer.Frame().At(stageX, stageY);
+            ASSERT_EQ(writing.At(x, y), inBox ? kInk : beneath) << x << "," << y;
+        }
+
+    // A change elsewhere leaves the writing; one beneath it draws it again.
+    far->MoveTo(31, 20);
+    composer.Compose(&scene);
+    EXPECT_FALSE(composer.WritingChanged());
+    over->MoveTo(9, 7);
+    composer.Compose(&scene);
+    EXPECT_TRUE(composer.WritingChanged());
+    EXPECT_EQ(writing.At(k * (9 - area.left) + 1, k * (11 - area.top)), composer.Frame().At(9, 11));
+    // The writer hidden: no area, and a change to tell.
+    writer->Hide();
+    composer.Compose(&scene);
+    EXPECT_TRUE(composer.WritingChanged());
+    EXPECT_TRUE(StageRectEmpty(composer.WritingArea()));
+    EXPECT_EQ(Differing(), 0);
+}
+
 TEST(SurfaceCanvas, AStripDrawnIntoAClipKeepsItsSourceAndItsOwnKey)
 {
     CPixelSurface strip, target;
