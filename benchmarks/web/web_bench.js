@@ -6,9 +6,11 @@
 // 1366 x 768 CSS pixels at ratio 1 and at 3840 x 2160 at ratio 2. Then the
 // memory of the ride's page at 4K (its renderer's resident set, and the
 // GPU process's, where the canvas is composed), and the page's own time
-// per frame. A benchmark: it prints figures and asserts nothing about
-// them, but it fails when the ride it timed did not play (its frames, its
-// four events and the message) or the plain page did not move.
+// per frame; and the ride once more without its tune, so that the
+// picture's share and the sound's show apart. A benchmark: it prints
+// figures and asserts nothing about them, but it fails when the ride it
+// timed did not play (its frames, its four events, the message and the
+// tune) or the plain page did not move.
 // Usage: node web_bench.js PAGE.html [SECONDS]
 "use strict";
 const fs = require("node:fs");
@@ -137,6 +139,10 @@ async function main() {
     const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "festling-bench-"));
     const plainPath = path.join(scratch, "plain.html");
     fs.writeFileSync(plainPath, kPlainPage);
+    // The same ride without its tune (a browser without Web Audio, to the
+    // page): the picture's share of the cost apart from the sound's.
+    const silentPath = path.join(scratch, "silent.html");
+    fs.writeFileSync(silentPath, fs.readFileSync(pagePath, "utf8").replace("<head>", "<head>\n<script>delete window.AudioContext;</script>"));
     const browser = await puppeteer.launch({
         executablePath: "/usr/bin/chromium", headless: true, userDataDir: path.join(scratch, "profile"),
         args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -156,6 +162,9 @@ async function main() {
             await page.setViewport(size);
             const ride = await Minute(browser, page, pathToFileURL(pagePath).href, PlayTheEvents);
             const scale = await page.evaluate(() => document.body.dataset.scale);
+            const tune = await page.evaluate(() => document.body.dataset.tune);
+            if (tune !== "playing" && tune !== "played")
+                throw new Error(`the ride's tune did not play (${tune})`);
             const durations = await page.evaluate(() => performance.getEntriesByName("festling-frame").map(e => e.duration));
             durations.sort((a, b) => a - b);
             console.log(`${label}: the ride (scale ${scale}, four events and the message, ${ride.frames} frames) ` +
@@ -173,6 +182,16 @@ async function main() {
                             `GPU process ${mib(gpu.reduce((sum, p) => sum + p.rss, 0))} MiB`);
             }
             await page.close();
+
+            const silent = await browser.newPage();
+            await silent.setViewport(size);
+            const picture = await Minute(browser, silent, pathToFileURL(silentPath).href, PlayTheEvents);
+            if (await silent.evaluate(() => document.body.dataset.tune) !== "none")
+                throw new Error("the silent ride played its tune");
+            console.log(`${label}: the ride without its tune (${picture.frames} frames) ${picture.cpu.toFixed(2)} s of CPU: ` +
+                        `${(picture.cpu / baseline.cpu).toFixed(2)} times the plain page; the tune's share ` +
+                        `${(ride.cpu - picture.cpu).toFixed(2)} s`);
+            await silent.close();
         }
     } finally {
         await browser.close();
