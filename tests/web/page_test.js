@@ -1,5 +1,4 @@
-// The web edition in Debian's Chromium, headless, driven through the
-// DevTools protocol: the page opened from disk shows the title card with the
+// The web edition in each engine (FESTLING_BROWSER): the page opened from disk shows the title card with the
 // art's own pixels, centred, enlarged by whole pixels at the scale the window
 // and devicePixelRatio give, lays itself out again on a resize, and logs no
 // error; it carries the program's icon and a description; a browser without
@@ -19,15 +18,22 @@ const [pagePath, figPath] = process.argv.slice(2);
 const kLargestPage = 512 * 1024;
 const kTitleCardId = 2;
 
+// The frame's pixels travel as base64: a frame at ratio 2 as a list of
+// numbers is more than a browser's WebDriver BiDi hands over whole.
 async function CanvasState(page) {
-    return page.evaluate(() => {
+    const state = await page.evaluate(() => {
         const { width, height, data } = window.FestlingStagePixels();
+        let text = "";
+        for (let i = 0; i < data.length; i += 0x8000)
+            text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
         return {
             width, height, scale: Number(document.body.dataset.scale),
-            box: document.getElementById("stage").getBoundingClientRect().toJSON(), pixels: Array.from(data),
+            box: document.getElementById("stage").getBoundingClientRect().toJSON(), pixels: btoa(text),
             frames: Number(document.body.dataset.frames),
         };
     });
+    state.pixels = Buffer.from(state.pixels, "base64");
+    return state;
 }
 
 // Every pixel of the frame: the card's art pixel as a uniform k x k block
@@ -42,7 +48,7 @@ function CheckFrame(state, art, name) {
             const i = (y * state.width + x) * 4;
             const inside = sx >= 0 && sy >= 0 && sx < art.width && sy < art.height;
             const want = inside ? [...art.pixels[sy][sx], 255] : [0, 0, 0, 0];
-            const got = state.pixels.slice(i, i + 4);
+            const got = Array.from(state.pixels.subarray(i, i + 4));
             if (got.some((v, c) => v !== want[c]) && ++mismatches <= 3)
                 console.error(`${name}: (${x}, ${y}) is ${got}, the art says ${want}`);
         }
@@ -58,11 +64,12 @@ async function main() {
     const allArt = LoadArt(path.dirname(figPath));
     await WithBrowser(async browser => {
         const cases = [
-            { name: "1024 x 768 at ratio 1", width: 1024, height: 768, ratio: 1, scale: 1 },
-            { name: "1024 x 768 at ratio 2", width: 1024, height: 768, ratio: 2, scale: 2 },
-            { name: "1024 x 768 at ratio 1.25", width: 1024, height: 768, ratio: 1.25, scale: 1 },
-            { name: "600 x 450 at ratio 2: k = 2 does not fit", width: 600, height: 450, ratio: 2, scale: 1 },
-            { name: "700 x 500 at ratio 3", width: 700, height: 500, ratio: 3, scale: 3 },
+            // resized: the scale once the window is made 800 x 600 at the same ratio.
+            { name: "1024 x 768 at ratio 1", width: 1024, height: 768, ratio: 1, scale: 1, resized: 1 },
+            { name: "1024 x 768 at ratio 2", width: 1024, height: 768, ratio: 2, scale: 2, resized: 2 },
+            { name: "1024 x 768 at ratio 1.25", width: 1024, height: 768, ratio: 1.25, scale: 1, resized: 1 },
+            { name: "600 x 450 at ratio 2: k = 2 does not fit", width: 600, height: 450, ratio: 2, scale: 1, resized: 2 },
+            { name: "700 x 500 at ratio 3", width: 700, height: 500, ratio: 3, scale: 3, resized: 3 },
         ];
         for (const c of cases) {
             const page = await WatchedPage(browser);
@@ -79,17 +86,20 @@ async function main() {
             // A resize lays the stage out again on the new window: the scene
             // plays on the new window's usable screen, the title card (while
             // it shows) centred there; every pixel as the actors' looks say.
+            // (The ratio stays: a window's size changes, not its display.)
             const layouts = await page.evaluate(() => Number(document.body.dataset.layouts));
-            await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+            await page.setViewport({ width: 800, height: 600, deviceScaleFactor: c.ratio });
             await page.waitForFunction(n => Number(document.body.dataset.layouts) > n, { timeout: 30000 }, layouts);
             const resized = await Snapshot(page);
-            assert.equal(resized.scale, 1, `${c.name}, resized: scale`);
-            assert.deepEqual([resized.width, resized.height], [800, 600], `${c.name}, resized: the new usable screen`);
+            const ratio = await page.evaluate(() => window.devicePixelRatio);
+            assert.equal(resized.scale, c.resized, `${c.name}, resized: scale`);
+            const screen = [800, 600].map(side => Math.floor(Math.round(side * ratio) / c.resized));
+            assert.deepEqual([resized.screen.width, resized.screen.height], screen, `${c.name}, resized: the new usable screen`);
             assert.ok(Math.abs(resized.box.x * 2 + resized.box.width - 800) <= 1, `${c.name}, resized: centred across`);
             assert.ok(Math.abs(resized.box.y * 2 + resized.box.height - 600) <= 1, `${c.name}, resized: centred down`);
             const title = resized.looks.find(l => l.id === kTitleCardId && l.shown);
             if (title)
-                assert.deepEqual([title.left, title.top], [Math.floor((800 - art.width) / 2), Math.floor((600 - art.height) / 2)],
+                assert.deepEqual([title.left, title.top], [Math.floor((screen[0] - art.width) / 2), Math.floor((screen[1] - art.height) / 2)],
                                  `${c.name}, resized: the title card centred`);
             assert.equal(CheckSnapshot(resized, allArt, `${c.name}, resized to 800 x 600`).differing, 0,
                          `${c.name}, resized: pixels that differ from the art`);
