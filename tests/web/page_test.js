@@ -1,7 +1,7 @@
-// The web edition in each engine (FESTLING_BROWSER): the page opened from disk shows the title card with the
-// art's own pixels, centred, enlarged by whole pixels at the scale the window
-// and devicePixelRatio give, lays itself out again on a resize, and logs no
-// error; it carries the program's icon and a description; a browser without
+// The web edition in each engine (FESTLING_BROWSER): the page opened from
+// disk shows the title card with the art's own pixels, centred, enlarged by
+// whole pixels at the scale the window and devicePixelRatio give, lays
+// itself out again on a resize, and logs no error; it carries the program's icon and a description; a browser without
 // what the page needs gets a message in words, and no tune.
 // Usage: node page_test.js PAGE.html FIG351.fig
 "use strict";
