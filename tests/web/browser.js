@@ -19,7 +19,16 @@ const kEngines = ["chromium", "firefox", "webkit"];
 if (!kEngines.includes(engine))
     throw new Error(`FESTLING_BROWSER is "${engine}": one of ${kEngines.join(", ")}`);
 
-async function Launch(profile) {
+// Firefox over BiDi does not yet show a page the touch screen that
+// setViewport's hasTouch asks for: a browser for touch cases is started as
+// one on a touch screen (a coarse pointer with touch points), for all its
+// pages. Chromium takes hasTouch per page.
+const kFirefoxTouchScreen = {
+    "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1, "dom.w3c_touch_events.enabled": 1,
+    "dom.maxtouchpoints.testing.value": 5,
+};
+
+async function Launch(profile, { touch = false } = {}) {
     if (engine === "webkit") {
         const { WebKitBrowser } = require("./webkit_driver");
         return new WebKitBrowser();
@@ -41,6 +50,7 @@ async function Launch(profile) {
                 "browser.safebrowsing.phishing.enabled": false, "extensions.update.enabled": false,
                 "media.autoplay.default": 0, "media.cubeb.force_mock_context": true, "browser.download.folderList": 2, "browser.download.useDownloadDir": true,
                 "browser.download.always_ask_before_handling_new_types": false,
+                ...(touch ? kFirefoxTouchScreen : {}),
             },
         });
     }
@@ -53,9 +63,10 @@ async function Launch(profile) {
     });
 }
 
-async function WithBrowser(body) {
+// options.touch: a browser for pages on a touch screen (see Launch).
+async function WithBrowser(body, options) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), `festling-${engine}-`));
-    const browser = await Launch(profile);
+    const browser = await Launch(profile, options);
     browser.engine = engine;
     try {
         return await body(browser);

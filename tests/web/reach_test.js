@@ -1,6 +1,6 @@
-// The ride for everyone who gets the greeting, in Debian's Chromium: on a
-// phone held upright (390 x 844 CSS pixels at 3 device pixels each, by
-// touch), by keyboard alone, with less motion asked for, and through a
+// The ride for everyone who gets the greeting, in each engine: on a phone
+// held upright (390 x 844 CSS pixels at 3 device pixels each, by touch;
+// where the engine's driver can make one), by keyboard alone, with less motion asked for, and through a
 // resize in the middle of the ride. Every frame checked is compared pixel
 // for pixel with the art; no console errors.
 // Usage: node reach_test.js PAGE.html FIG-FOLDER
@@ -10,7 +10,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
-const { WithBrowser } = require("./browser");
+const { WithBrowser, engine } = require("./browser");
 const { LoadArt } = require("./frame_check");
 const steps = require("./ride_steps");
 const { kWait, kIds, kDrift, kBoardX, kBoardY, Open, WaitShown, WaitWriting, ClientPoint, ActorPoint, ClickBoard,
@@ -118,7 +118,7 @@ async function Keyboard(browser, url) {
     await page.keyboard.press("Tab");
     let focus = await Focused(page);
     assert.equal(focus.board, "1", `${name}: Tab reaches the first board`);
-    assert.ok(focus.name.length > 3 && focus.drawn, `${name}: the board has a name and its focus shows`);
+    assert.ok(focus.name.length > 3 && focus.drawn, `${name}: the board has a name and its focus shows (${JSON.stringify(focus)})`);
     const over = await Box(page, '.board[data-board="1"]');
     const art = await ClientPoint(page, kBoardX, kBoardY[0]);
     assert.ok(art.x >= over.left && art.x <= over.right && art.y >= over.top && art.y <= over.bottom,
@@ -132,7 +132,7 @@ async function Keyboard(browser, url) {
         await page.keyboard.press("Tab");
     focus = await Focused(page);
     assert.equal(focus.board, "4", `${name}: Tab reaches the fourth board`);
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");
     await WaitShown(page, kIds.obstacle, kDrift);
     await WaitWriting(page);
     const { ink } = await Check(page, `${name}: Space on the drift's board`);
@@ -230,8 +230,13 @@ async function main() {
     const url = pathToFileURL(pagePath).href;
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), "festling-reach-"));
     try {
+        // WebKit's driver has no touch screen, and MiniBrowser's window is
+        // no narrower than some 450 CSS pixels: no phone there.
+        if (engine === "webkit")
+            console.log("skipped: a phone held upright (WebKitWebDriver offers no touch screen and no window that narrow)");
+        else
+            await WithBrowser(browser => Phone(browser, url), { touch: true });
         await WithBrowser(async browser => {
-            await Phone(browser, url);
             await Keyboard(browser, url);
             await LessMotion(browser, folder);
             await Resize(browser, url);

@@ -15,7 +15,7 @@
 // errors, warnings, unhandled rejections and requests beyond the disk in
 // the page; every command brings them back into page.problems.
 "use strict";
-const { spawn } = require("node:child_process");
+const { execFileSync, spawn } = require("node:child_process");
 const fs = require("node:fs");
 const net = require("node:net");
 const os = require("node:os");
@@ -131,6 +131,36 @@ class Driver {
             timeouts: { script: 600000 },
         } } });
         this.session = session.sessionId;
+    }
+
+    // The keyboard's focus to this MiniBrowser's windows: on a display
+    // without a window manager no window is ever made active, so a page
+    // would never have the focus its keys and :focus need. (Some of its
+    // windows take no focus: those are passed over.)
+    Focus() {
+        const env = { ...process.env, DISPLAY: this.display };
+        const run = args => execFileSync(args[0], args.slice(1), { env, stdio: ["ignore", "pipe", "ignore"] }).toString();
+        let children = [];
+        try {
+            children = run(["pgrep", "-P", String(this.process.pid)]).split("\n").filter(Boolean);
+        } catch (error) {
+            return;
+        }
+        for (const child of children) {
+            let windows = [];
+            try {
+                windows = run(["xdotool", "search", "--onlyvisible", "--pid", child]).split("\n").filter(Boolean);
+            } catch (error) {
+                continue;
+            }
+            for (const window of windows) {
+                try {
+                    run(["xdotool", "windowfocus", "--sync", window]);
+                } catch (error) {
+                    // Not one that takes the focus.
+                }
+            }
+        }
     }
 
     async Send(method, route, body) {
@@ -305,6 +335,7 @@ Promise.resolve().then(() => (${fn}).apply(null, list))
             await this.Ensure();
             const target = url.startsWith("file:") ? this.browser.RecordedCopy(url) : url;
             await this.driver.Command("POST", "/url", { url: target });
+            this.driver.Focus();
         });
     }
 
