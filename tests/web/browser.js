@@ -28,7 +28,7 @@ const kFirefoxTouchScreen = {
     "dom.maxtouchpoints.testing.value": 5,
 };
 
-async function Launch(profile, { touch = false } = {}) {
+async function Launch(profile, { touch = false, scripts = true } = {}) {
     if (engine === "webkit") {
         const { WebKitBrowser } = require("./webkit_driver");
         return new WebKitBrowser();
@@ -51,6 +51,8 @@ async function Launch(profile, { touch = false } = {}) {
                 "media.autoplay.default": 0, "media.cubeb.force_mock_context": true, "browser.download.folderList": 2, "browser.download.useDownloadDir": true,
                 "browser.download.always_ask_before_handling_new_types": false,
                 ...(touch ? kFirefoxTouchScreen : {}),
+                // Firefox turns scripts off only for the whole browser.
+                ...(scripts ? {} : { "javascript.enabled": false }),
             },
         });
     }
@@ -63,7 +65,9 @@ async function Launch(profile, { touch = false } = {}) {
     });
 }
 
-// options.touch: a browser for pages on a touch screen (see Launch).
+// options.touch: a browser for pages on a touch screen (see Launch);
+// options.scripts false: Firefox with scripts off (Chromium turns them off
+// per page).
 async function WithBrowser(body, options) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), `festling-${engine}-`));
     const browser = await Launch(profile, options);

@@ -10,7 +10,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
-const { WithBrowser, WatchedPage } = require("./browser");
+const { WithBrowser, WatchedPage, engine } = require("./browser");
 const { DecodeFirstImage } = require("./fig");
 const { LoadArt, Snapshot, CheckSnapshot } = require("./frame_check");
 
@@ -168,6 +168,30 @@ async function main() {
             fs.rmSync(scratch, { recursive: true, force: true });
         }
     });
+
+    // With scripts off the page says that it needs them: Chromium turns
+    // them off for a page, Firefox for the whole browser; WebKit's driver
+    // cannot.
+    if (engine === "webkit") {
+        console.log("skipped: scripts off (WebKitWebDriver cannot turn them off)");
+        return;
+    }
+    await WithBrowser(async browser => {
+        const page = await WatchedPage(browser);
+        if (engine === "chromium")
+            await page.setJavaScriptEnabled(false);
+        await page.goto(pathToFileURL(pagePath).href);
+        const told = await page.evaluate(() => {
+            const notice = document.querySelector(".festling-notice.problem");
+            const box = notice ? notice.getBoundingClientRect() : { width: 0, height: 0 };
+            return { text: notice ? notice.textContent : "", seen: box.width > 0 && box.height > 0,
+                     frames: document.body.dataset.frames };
+        });
+        assert.ok(told.seen && /needs JavaScript/.test(told.text), `scripts off: the notice shows (${told.text})`);
+        assert.equal(told.frames, undefined, "scripts off: no ride");
+        await page.close();
+        console.log("ok: with scripts off the page says so");
+    }, { scripts: false });
 }
 
 main().catch(error => { console.error(error); process.exit(1); });
