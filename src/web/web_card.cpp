@@ -27,25 +27,6 @@ void WebCardSetAreas(int width, int height, const char* code, size_t size)
     g_links.SetAreas(width, height, areaCode);
 }
 
-// The row of the link table whose area holds the picture point, -1 for none.
-int WebCardLinkAt(int x, int y)
-{
-    return g_links.Find(x, y);
-}
-
-// 2, 3 or 4 for the rows with a cursor of their own, or -1.
-int WebCardHoverAt(int x, int y)
-{
-    return g_links.FindHover(x, y);
-}
-
-// 1 when the picture point lies in the personalise area (which a click tests
-// before the rows).
-int WebCardPersonaliseAt(int x, int y)
-{
-    return CardAreaHolds(PersonaliseArea, x, y) ? 1 : 0;
-}
-
 // The URL of row for the scene's name and tag (NUL-terminated UTF-8): valid
 // until the next call; empty for a row that closes the card or no row.
 const char* WebCardUrl(int row, const char* sceneName, const char* sceneTag)
