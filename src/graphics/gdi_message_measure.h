@@ -1,0 +1,48 @@
+// The core's message layout measured on Windows with the glyphs the text box
+// draws: lines of Latin letters by the W functions, other lines shaped by
+// Uniscribe with font fallback, in UTF-16 converted from the layout's UTF-8.
+#pragma once
+#include <windows.h>
+#include <usp10.h>
+
+#include "core/message_layout.h"
+
+// The message's font at one of the layout's sizes, at the art's 96 pixels
+// per inch, times scale.
+HFONT CreateMessageFont(const wchar_t* face, int size, int scale);
+
+// True when text can be drawn character by character at measured places:
+// each stands for one glyph in reading order (no joining, reordering or
+// marks) and the font selected has them all.
+bool IsPlainText(const wchar_t* text, int length);
+
+// Shapes text with Uniscribe on the font selected into dc: glyphs the font
+// lacks come from the fallback font for their script, and a right-to-left
+// line is ordered and joined as it is read. The caller frees the analysis
+// (ScriptStringFree).
+bool ShapeText(HDC dc, const wchar_t* text, int length, bool rightToLeft, SCRIPT_STRING_ANALYSIS* analysis);
+
+// The width of text on dc's font, on the glyphs that are drawn.
+int WideTextWidth(HDC dc, const wchar_t* text, int length);
+
+class CGdiMessageMeasure final : public CMessageMeasure {
+public:
+    // Measures on dc (which keeps its own font) with the face the message
+    // is drawn in.
+    CGdiMessageMeasure(HDC dc, const wchar_t* face);
+    ~CGdiMessageMeasure();
+    CGdiMessageMeasure(const CGdiMessageMeasure&) = delete;
+    CGdiMessageMeasure& operator=(const CGdiMessageMeasure&) = delete;
+
+    int TextWidth(const char* text, size_t length, int size) override;
+    int LineHeight(int size) override;
+
+private:
+    // The font of size selected into the DC; false when it cannot be made.
+    bool Select(int size);
+
+    HDC m_dc;
+    const wchar_t* m_face;
+    HGDIOBJ m_oldFont;
+    HFONT m_fonts[kMessageSizeCount]; // owned, made when first asked
+};
