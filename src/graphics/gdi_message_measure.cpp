@@ -5,6 +5,25 @@
 #include "base/utf16_text.h"
 #include "core/stage_pixels.h"
 
+const wchar_t kMessagePitchFace[] = L"Arial";
+
+bool MessageFontMetrics(const wchar_t* face, int size, TEXTMETRICW* metrics)
+{
+    HFONT font = CreateMessageFont(face, size, 1);
+    if (font == nullptr)
+        return false;
+    HDC dc = CreateCompatibleDC(nullptr);
+    bool measured = false;
+    if (dc != nullptr) {
+        HGDIOBJ old = SelectObject(dc, font);
+        measured = GetTextMetricsW(dc, metrics) != FALSE;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    DeleteObject(font);
+    return measured;
+}
+
 HFONT CreateMessageFont(const wchar_t* face, int size, int scale)
 {
     if (size < 0 || size >= kMessageSizeCount)
@@ -12,6 +31,11 @@ HFONT CreateMessageFont(const wchar_t* face, int size, int scale)
     LOGFONTW font = {};
     font.lfHeight = -MulDiv(kMessageFontPoints[size], kStageDpi, 72) * scale;
     font.lfCharSet = DEFAULT_CHARSET;
+    // The thin strokes of ideographs at the small sizes, smoothed, come out
+    // grey on the drift: they are drawn whole pixels black, as the system's
+    // own faces for those scripts draw them from their bitmap strikes.
+    if (wcscmp(face, kMessagePitchFace) != 0 && kMessageFontPoints[size] <= 12)
+        font.lfQuality = NONANTIALIASED_QUALITY;
     wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
     return CreateFontIndirectW(&font);
 }
@@ -97,7 +121,7 @@ int CGdiMessageMeasure::TextWidth(const char* text, size_t length, int size)
 int CGdiMessageMeasure::LineHeight(int size)
 {
     TEXTMETRICW metrics;
-    if (!Select(size) || !GetTextMetricsW(m_dc, &metrics))
+    if (!MessageFontMetrics(kMessagePitchFace, size, &metrics))
         return 0x3FFFFFFF;
     return metrics.tmHeight;
 }

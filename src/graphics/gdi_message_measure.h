@@ -7,6 +7,15 @@
 
 #include "core/message_layout.h"
 
+// The face whose lines' height sets the message's line pitch in every
+// face: a face for Chinese, Japanese or Korean is drawn on Arial's lines,
+// so that a message in those scripts is written as large as it was
+// through Arial with font fallback.
+extern const wchar_t kMessagePitchFace[];
+
+// The metrics of face at size (scale 1); false when it cannot be made.
+bool MessageFontMetrics(const wchar_t* face, int size, TEXTMETRICW* metrics);
+
 // The message's font at one of the layout's sizes, at the art's 96 pixels
 // per inch, times scale.
 HFONT CreateMessageFont(const wchar_t* face, int size, int scale);
@@ -35,6 +44,7 @@ public:
     CGdiMessageMeasure& operator=(const CGdiMessageMeasure&) = delete;
 
     int TextWidth(const char* text, size_t length, int size) override;
+    // The height of kMessagePitchFace's lines at size.
     int LineHeight(int size) override;
 
 private:

@@ -7,8 +7,10 @@
 #include "base/utf16_text.h"
 #include "graphics/dc_canvas.h"
 #include "graphics/gdi_message_measure.h"
+#include "graphics/message_face.h"
 
-CTextBox::CTextBox() : m_face(L"Arial"), m_width(0), m_layout(), m_scaledFont(nullptr), m_scaledFor(0)
+CTextBox::CTextBox()
+    : m_face(L"Arial"), m_width(0), m_baselineShift(0), m_layout(), m_scaledFont(nullptr), m_scaledFor(0)
 {
     m_wide[0] = L'\0';
 }
@@ -39,6 +41,7 @@ HFONT CTextBox::ScaledFont(int scale)
 void CTextBox::Fit(const char* text, int width, int height)
 {
     ReleaseFont();
+    ChooseMessageFace(text, m_face);
     m_width = width;
     ScopedMemoryDC dc(nullptr, nullptr);
     {
@@ -51,6 +54,7 @@ void CTextBox::Fit(const char* text, int width, int height)
 bool CTextBox::FitAtSize(const char* text, int width, int height, int size, bool breakWords)
 {
     ReleaseFont();
+    ChooseMessageFace(text, m_face);
     m_width = width;
     ScopedMemoryDC dc(nullptr, nullptr);
     {
@@ -64,6 +68,11 @@ bool CTextBox::FitAtSize(const char* text, int width, int height, int size, bool
 
 void CTextBox::PrepareLines()
 {
+    TEXTMETRICW pitch, own;
+    m_baselineShift = 0;
+    if (MessageFontMetrics(kMessagePitchFace, m_layout.size, &pitch) &&
+        MessageFontMetrics(m_face, m_layout.size, &own))
+        m_baselineShift = pitch.tmAscent - own.tmAscent;
     ScopedMemoryDC dc(nullptr, nullptr);
     HFONT font = CreateMessageFont(m_face, m_layout.size, 1);
     HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
@@ -134,7 +143,8 @@ void CTextBox::Draw(HDC dc, COLORREF colour, int left, int top, int scale, POINT
     for (int i = 0; i < m_layout.lineCount; ++i) {
         const MessageLine& line = m_layout.lines[i];
         const int x = left + (line.rightToLeft ? m_width - m_lines[i].width : 0);
-        DrawLine(dc, m_lines[i], origin.x + x * scale, origin.y + (top + line.top) * scale, scale, line.rightToLeft);
+        const int y = top + line.top + m_baselineShift;
+        DrawLine(dc, m_lines[i], origin.x + x * scale, origin.y + y * scale, scale, line.rightToLeft);
     }
     SelectObject(dc, oldFont);
     SetTextColor(dc, oldColour);

@@ -3,8 +3,10 @@
 // the message, and its lines drawn at any scale. Texts are UTF-8 (the
 // core's); each line is converted once and drawn in UTF-16 with the W
 // functions; a line beyond Latin letters is shaped by Uniscribe with font
-// fallback, so a script Arial lacks takes the system's font for it. A
-// right-to-left paragraph keeps to the right edge.
+// fallback, so a script the face lacks takes the system's font for it. The
+// face is Arial, or for a message in a script written without spaces a
+// face that has it and its punctuation (message_face). A right-to-left
+// paragraph keeps to the right edge.
 #pragma once
 #include <windows.h>
 
@@ -56,6 +58,9 @@ private:
 
     wchar_t m_face[LF_FACESIZE];
     int m_width;
+    // How far the face's top lies below the pitch face's, in stage pixels:
+    // its baseline is put on theirs.
+    int m_baselineShift;
     MessageLayout m_layout;
     wchar_t m_wide[kMessageLayoutBytes + 1];
     // Each character's advance in stage pixels, for lines drawn character

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -415,5 +416,67 @@ TEST(TextBox, WritesTheLinesOfTheCoresLayout)
         else
             EXPECT_LE(ink.left, area.left + 4);
         DeleteDC(dc);
+    }
+}
+
+// Chinese full-width punctuation, which belongs to no script of its own, is
+// drawn from the same face as the characters around it, never as the
+// missing-glyph box that a private-use character the face lacks shows.
+TEST(TextBox, ChinesePunctuationIsDrawnFromTheFaceOfTheCharactersAroundIt)
+{
+    const struct {
+        const char* what;
+        const char* utf8;
+        wchar_t wide;
+    } marks[] = {
+        {"ideographic comma", "\xE3\x80\x81", 0x3001}, {"ideographic full stop", "\xE3\x80\x82", 0x3002},
+        {"full-width exclamation mark", "\xEF\xBC\x81", 0xFF01}, {"full-width comma", "\xEF\xBC\x8C", 0xFF0C},
+        {"full-width colon", "\xEF\xBC\x9A", 0xFF1A}, {"full-width semicolon", "\xEF\xBC\x9B", 0xFF1B},
+        {"full-width question mark", "\xEF\xBC\x9F", 0xFF1F},
+    };
+    const std::string before = "\xE6\x96\xB0\xE5\xB9\xB4"; // 新年
+    const std::string after = "\xE4\xB8\x87\xE4\xBA\x8B"; // 万事
+    const std::string privateUse = "\xEE\x80\x80";          // U+E000
+    const int size = SizeOfPoints(24);
+
+    CTextBox missing;
+    ASSERT_TRUE(missing.FitAtSize((before + privateUse + after).c_str(), 400, 60, size, false));
+    Page box(400, 60, nullptr);
+    missing.Draw(box.Dc(), RGB(0, 0, 0), 0, 0, 1, POINT{0, 0});
+    {
+        // The comparison means something only where the face lacks U+E000.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT font = CreateMessageFont(missing.Face(), size, 1);
+        HGDIOBJ old = SelectObject(dc, font);
+        WORD glyph = 0;
+        const wchar_t lacking = 0xE000;
+        ASSERT_NE(GetGlyphIndicesW(dc, &lacking, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS), GDI_ERROR);
+        ASSERT_EQ(glyph, 0xFFFF) << "the face has a glyph for U+E000";
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+    }
+
+    for (const auto& mark : marks) {
+        SCOPED_TRACE(mark.what);
+        CTextBox text;
+        ASSERT_TRUE(text.FitAtSize((before + mark.utf8 + after).c_str(), 400, 60, size, false));
+        EXPECT_STREQ(text.Face(), missing.Face()) << "the message's face depends on its punctuation";
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT font = CreateMessageFont(text.Face(), size, 1);
+        HGDIOBJ old = SelectObject(dc, font);
+        WORD glyph = 0;
+        EXPECT_NE(GetGlyphIndicesW(dc, &mark.wide, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS), GDI_ERROR);
+        EXPECT_NE(glyph, 0xFFFF) << "the message's face lacks the mark";
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+
+        Page page(400, 60, nullptr);
+        text.Draw(page.Dc(), RGB(0, 0, 0), 0, 0, 1, POINT{0, 0});
+        const std::vector<COLORREF> drawn = page.Pixels();
+        const std::ptrdiff_t white = std::count(drawn.begin(), drawn.end(), RGB(255, 255, 255));
+        EXPECT_NE(white, static_cast<std::ptrdiff_t>(drawn.size())) << "nothing was drawn";
+        EXPECT_NE(drawn, box.Pixels()) << "the mark was drawn as the missing-glyph box";
     }
 }
