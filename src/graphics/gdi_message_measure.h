@@ -22,7 +22,7 @@ HFONT CreateMessageFont(const wchar_t* face, int size, int scale);
 
 // True when text can be drawn character by character at measured places:
 // each stands for one glyph in reading order (no joining, reordering or
-// marks) and the font selected has them all.
+// marks), all of them letters the message's face has.
 bool IsPlainText(const wchar_t* text, int length);
 
 // Shapes text with Uniscribe on the font selected into dc: glyphs the font
