@@ -39,9 +39,12 @@ long long FileSize(const wchar_t* path)
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool MakeSiblingTempName(const wchar_t* target, wchar_t* name)
+namespace {
+
+// The folder of target as written, with its trailing slash ("." for a bare
+// name), into dir (MAX_PATH characters); false when target does not fit.
+bool WrittenFolderOf(const wchar_t* target, wchar_t* dir)
 {
-    wchar_t dir[MAX_PATH];
     if (wcslen(target) >= MAX_PATH)
         return false;
     wcscpy(dir, target);
@@ -54,7 +57,21 @@ bool MakeSiblingTempName(const wchar_t* target, wchar_t* name)
     else
         wcscpy(dir, L".");
     // GetTempFileNameW needs room for its own 14 characters.
-    return wcslen(dir) < MAX_PATH - 14 && GetTempFileNameW(dir, L"fst", 0, name) != 0;
+    return wcslen(dir) <= kLongestSiblingFolder + 1;
+}
+
+} // namespace
+
+bool SiblingTempNameFits(const wchar_t* target)
+{
+    wchar_t dir[MAX_PATH];
+    return WrittenFolderOf(target, dir);
+}
+
+bool MakeSiblingTempName(const wchar_t* target, wchar_t* name)
+{
+    wchar_t dir[MAX_PATH];
+    return WrittenFolderOf(target, dir) && GetTempFileNameW(dir, L"fst", 0, name) != 0;
 }
 
 bool MakeTempName(wchar_t* name)

@@ -19,7 +19,7 @@ CMessageWriter* CGdiStagePlatform::NewMessageWriter(const char* text, int width,
 {
     CTextBox* box = new (std::nothrow) CTextBox();
     if (box != nullptr)
-        box->FitFont(text, width, height);
+        box->Fit(text, width, height);
     return box;
 }
 

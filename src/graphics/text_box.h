@@ -1,18 +1,17 @@
-// The box that shows the greeting message: picks the largest font at which
-// the whole text fits and draws it word-wrapped. Texts are UTF-8 (the
-// core's); the box converts them once and measures and draws in UTF-16
-// with the W functions; a line beyond Latin letters is shaped by Uniscribe
-// with font fallback, so a script Arial lacks takes the system's font for
-// it, measured on the glyphs that are drawn. Lines break at blanks,
-// and between the characters of scripts written without them; a
-// right-to-left paragraph keeps to the right edge.
+// The box that shows the greeting message on Windows: the core's layout
+// (message_layout) measured with the glyphs the box draws, made once for
+// the message, and its lines drawn at any scale. Texts are UTF-8 (the
+// core's); each line is converted once and drawn in UTF-16 with the W
+// functions; a line beyond Latin letters is shaped by Uniscribe with font
+// fallback, so a script the face lacks takes the system's font for it. The
+// face is Arial, or for a message in a script written without spaces a
+// face that has it and its punctuation (message_face). A right-to-left
+// paragraph keeps to the right edge.
 #pragma once
 #include <windows.h>
 
+#include "core/message_layout.h"
 #include "stage/message_writer.h"
-
-// Point sizes tried, largest first.
-extern const int kFontSizes[5];
 
 class CTextBox final : public CMessageWriter {
 public:
@@ -21,37 +20,53 @@ public:
     CTextBox(const CTextBox&) = delete;
     CTextBox& operator=(const CTextBox&) = delete;
 
-    void ReleaseFont();
-    // Picks the font for a box of width x height stage pixels (the stage's
-    // pixels are those of a 96-DPI screen, whatever the display's DPI).
-    void FitFont(const char* text, int width, int height);
-    // 1 when the whole text fitted in box, else 0. Draws only when draw is set.
-    int DrawWrapped(const char* text, COLORREF colour, HDC dc, const RECT* box, int draw);
-    // Lays the text out in box (stage pixels) as DrawWrapped does, and writes
-    // each line at origin + scale * its place with the font scale times as
-    // large. Returns what DrawWrapped returns.
-    int DrawScaled(const char* text, COLORREF colour, HDC dc, const RECT* box, int scale, POINT origin);
-    // DrawScaled in palette-relative black, so that the text keeps to the
-    // program palette; every canvas on Windows is a CDcCanvas.
+    // Lays text out for a box of width x height stage pixels (the stage's
+    // pixels are those of a 96-DPI screen, whatever the display's DPI) the
+    // core's way: the largest size at which it all fits, else the smallest
+    // with the lines that fit.
+    void Fit(const char* text, int width, int height);
+    // Lays text out at one size of kMessageFontPoints, splitting words when
+    // breakWords is set; true when all of it fits.
+    bool FitAtSize(const char* text, int width, int height, int size, bool breakWords);
+    const MessageLayout& Layout() const { return m_layout; }
+    // The face the message is measured and drawn in.
+    const wchar_t* Face() const { return m_face; }
+
+    // Writes the lines laid out in colour, the box's top left corner at
+    // (left, top) stage pixels: each at origin + scale * its place, with the
+    // font scale times as large.
+    void Draw(HDC dc, COLORREF colour, int left, int top, int scale, POINT origin);
+    // Draw in palette-relative black, so that the text keeps to the program
+    // palette; every canvas on Windows is a CDcCanvas. The text was laid out
+    // when the box was fitted.
     void Write(CStageCanvas* canvas, const char* text, const StageRect& box, int scale, StagePoint origin) override;
 
-    HFONT m_font;      // owned
-    int m_breakWords;  // 1 lets a word wider than the box be split
-
 private:
-    // Where laid-out lines are written; null writes nothing.
-    struct LineSink {
-        HDC dc;
-        int scale;
-        POINT origin;
-        HDC measure; // where the layout was measured, for the characters' stage places
+    // A line of the layout in UTF-16, measured once.
+    struct WideLine {
+        int start;  // in m_wide
+        int length;
+        int width;  // in stage pixels, on the glyphs drawn
     };
-    static void WriteLine(const LineSink& sink, int left, int top, const wchar_t* text, int length, UINT options);
-    int Layout(const char* text, COLORREF colour, HDC measure, const RECT* box, const LineSink* sink);
-    int LayoutLines(HDC dc, RECT* area, const wchar_t* text, int length, const LineSink* sink);
-    // The font scale times the size of m_font, made when first asked; owned.
+    // Converts and measures the lines of m_layout.
+    void PrepareLines();
+    void ReleaseFont();
+    // The font of the layout's size scale times as large, made when first
+    // asked; owned.
     HFONT ScaledFont(int scale);
+    void DrawLine(HDC dc, const WideLine& line, int x, int y, int scale, bool rightToLeft);
 
+    wchar_t m_face[LF_FACESIZE];
+    int m_width;
+    // How far the face's top lies below the pitch face's, in stage pixels:
+    // its baseline is put on theirs.
+    int m_baselineShift;
+    MessageLayout m_layout;
+    wchar_t m_wide[kMessageLayoutBytes + 1];
+    // Each character's advance in stage pixels, for lines drawn character
+    // by character.
+    int m_advances[kMessageLayoutBytes + 1];
+    WideLine m_lines[kMessageLayoutLines];
     HFONT m_scaledFont;
     int m_scaledFor;
 };

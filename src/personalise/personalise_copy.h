@@ -41,6 +41,7 @@ enum PersonaliseFailure {
     kFailureStepNotStarted,     // path: the command line that did not start
     kFailureNameTooLong,        // the chosen name is longer than a path may be
     kFailureCleanupNotStarted,  // path: the temporary copy the copy step could not have removed
+    kFailureFolderTooDeep,      // the copy's folder leaves no room for the name of its unfinished file
 };
 void ReportFailure(HWND owner, PersonaliseFailure failure, const wchar_t* path);
 
@@ -91,12 +92,15 @@ enum SaveOutcome {
     kSaveReplacementReady,  // as kReplacementReady
     kSaveFailed,            // no copy was written; the user is told
     kSaveNoTempName,        // as kReplacementNoTempName
+    kSaveFolderTooDeep,     // nothing was written: the chosen path, or the running program's for its
+                            // replacement, is too long for a file to be finished beside it
 };
 
 // What the command does once it has a message and a file name: puts the
 // message (UTF-8) into the image in both its stored forms, upper-cases both paths in
 // place and writes the copy at chosenPath, or, when that names the running
 // program (ownPath), prepares its replacement step. Nothing is written when
-// the message could not be put in.
+// the message could not be put in, or when the copy could not be finished
+// beside its target and renamed in one step (SiblingTempNameFits).
 SaveOutcome SaveMessageCopy(CExeImage* image, const char* message, wchar_t* chosenPath, wchar_t* ownPath,
                             ReplacementStep* step);

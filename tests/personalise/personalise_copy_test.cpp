@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <wchar.h>
+
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "base/started_process.h"
+#include "base/temp_files.h"
 #include "engine/message_text.h"
 #include "personalise/exe_image.h"
 #include "personalise/save_file_dialog.h"
@@ -281,4 +286,119 @@ TEST(PersonaliseCopy, NoCopyIsWrittenWhenTheMessageCannotBePutIn)
     }
     EXPECT_EQ(Sorted(FilesIn(TempFolder())), temporaryBefore);
     RemoveFolder(folder);
+}
+
+namespace {
+
+// A folder on the Z: drive nested until its path has exactly length
+// characters, made through the \\?\ form that passes the path limit; the
+// folders made, outermost first.
+std::vector<std::wstring> MakeFolderOfLength(const std::wstring& top, size_t length)
+{
+    std::vector<std::wstring> made;
+    std::wstring folder = top;
+    CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    made.push_back(folder);
+    while (folder.size() < length) {
+        const size_t left = length - folder.size() - 1;
+        // Names of at most 100 characters, the last one never shorter than 10.
+        const size_t name = left <= 100 ? left : (left - 100 < 10 ? left - 10 : 100);
+        folder += L"\\" + std::wstring(name, L'n');
+        CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+        made.push_back(folder);
+    }
+    return made;
+}
+
+// Removes the files of each folder and the folders, innermost first.
+void RemoveFolders(const std::vector<std::wstring>& folders)
+{
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((L"\\\\?\\" + *folder + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileW((L"\\\\?\\" + *folder + L"\\" + found.cFileName).c_str());
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW((L"\\\\?\\" + *folder).c_str());
+    }
+}
+
+// The names of the files in a folder of any length.
+std::vector<std::wstring> FilesInLong(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((L"\\\\?\\" + folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+} // namespace
+
+// Saved copies at paths as long as the program's buffers hold and longer,
+// in deep folders on the Z: drive: a copy is written only where it can be
+// finished beside its name and renamed in one step; anywhere else it is
+// refused before anything is written, and no file appears under a name cut
+// short.
+TEST(PersonaliseCopy, ACopyInAFolderTooDeepForThePathLimitIsRefusedBeforeAnythingIsWritten)
+{
+    const std::wstring top = L"Z:\\tmp\\festling-long-" + std::to_wstring(GetCurrentProcessId());
+    const struct {
+        const char* what;
+        size_t folderLength;
+        bool replacing; // the chosen name is the running program's own
+        SaveOutcome outcome;
+    } cases[] = {
+        {"the deepest folder a copy can be finished in", kLongestSiblingFolder, false, kSaveWritten},
+        {"a folder one character deeper", kLongestSiblingFolder + 1, false, kSaveFolderTooDeep},
+        {"a name that just fits in a folder too deep", kPathSize - 8, false, kSaveFolderTooDeep},
+        {"replacing a program in a folder too deep", kLongestSiblingFolder + 1, true, kSaveFolderTooDeep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::wstring> folders = MakeFolderOfLength(top, c.folderLength);
+        const std::wstring folder = folders.back();
+        ASSERT_EQ(folder.size(), c.folderLength);
+        ASSERT_NE(GetFileAttributesW((L"\\\\?\\" + folder).c_str()), INVALID_FILE_ATTRIBUTES);
+        const std::wstring path = folder + L"\\A.EXE";
+        ASSERT_LT(path.size(), static_cast<size_t>(kPathSize));
+
+        wchar_t chosen[kPathSize], own[kPathSize];
+        wcscpy(chosen, path.c_str());
+        wcscpy(own, c.replacing ? path.c_str() : L"Z:\\FESTLING.EXE");
+        CExeImage* image = OpenWithMessage("Hi");
+        ReplacementStep step;
+        EXPECT_EQ(SaveMessageCopy(image, "Greetings from deep down", chosen, own, &step), c.outcome);
+        delete image;
+        EXPECT_STREQ(step.temporary, L"") << "a replacement step was prepared";
+        if (c.outcome == kSaveWritten) {
+            EXPECT_EQ(FilesInLong(folder), std::vector<std::wstring>{L"A.EXE"});
+            EXPECT_EQ(MessageIn(U8(path.c_str())), "Greetings from deep down");
+        } else {
+            EXPECT_TRUE(FilesInLong(folder).empty()) << "something was written";
+        }
+        RemoveFolders(folders);
+    }
+
+    // A path past the limit, which the save dialog never hands over: the
+    // writer refuses it whole and writes nothing under a shorter name.
+    const std::vector<std::wstring> folders = MakeFolderOfLength(top, 300);
+    const std::wstring path = folders.back() + L"\\A.EXE";
+    EXPECT_FALSE(SiblingTempNameFits(path.c_str()));
+    CExeImage* image = OpenWithMessage("Hi");
+    EXPECT_FALSE(SaveImageAs(image, path.c_str()));
+    delete image;
+    for (const std::wstring& folder : folders)
+        EXPECT_TRUE(FilesInLong(folder).empty()) << U8(folder.c_str());
+    RemoveFolders(folders);
 }
