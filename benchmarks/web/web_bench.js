@@ -87,7 +87,9 @@ function Ticks(rootPid) {
 // The signpost's events, each started once the one before has shown its
 // actor; the last brings the message. Throws when one never shows.
 async function PlayTheEvents(page) {
-    const wait = { timeout: 120000, polling: 200 };
+    // Each look the driver takes costs the browser too: once a second is
+    // enough to start the next event.
+    const wait = { timeout: 120000, polling: 1000 };
     const shown = (id, picture) => page.waitForFunction((id, picture) => window.FestlingLooks && window.FestlingLooks()
         .looks.some(l => l.id === id && l.shown && (picture === 0 || l.picture === picture)), wait, id, picture);
     await shown(4, 0); // the signpost, after the title card
