@@ -7,7 +7,15 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <io.h>
-#include <shellapi.h>
+
+// The C runtime's own split of the wide command line (msvcrt), the split
+// a program's arguments follow: no shell32 (and the user32 and display it
+// brings) for a console program that only reads its arguments.
+struct WideStartupInfo {
+    int newMode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int expandWildcards,
+                              WideStartupInfo* startupInfo);
 #else
 #include <unistd.h>
 #endif
@@ -18,8 +26,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv)
 #ifdef _WIN32
     // The narrow arguments are in the ANSI code page, which loses characters.
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide != nullptr) {
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    WideStartupInfo startup = {0};
+    if (__wgetmainargs(&count, &wide, &environment, 0, &startup) == 0 && wide != nullptr) {
         for (int i = 0; i < count; ++i) {
             int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
             std::string text(bytes > 0 ? static_cast<size_t>(bytes) : 1, '\0');
@@ -28,7 +38,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv)
             text.resize(text.size() - 1);
             arguments.push_back(text);
         }
-        LocalFree(wide);
         return arguments;
     }
 #endif
