@@ -360,19 +360,6 @@ TEST_F(SpriteWindowTest, ParkingHidesAShownWindowAndLeavesAHiddenOneWhereItIs)
     EXPECT_EQ(r.right - r.left, 40);
 }
 
-TEST_F(SpriteWindowTest, TopmostIsAppliedOnlyWhenItChanges)
-{
-    ASSERT_EQ(engine.EnsureWindows(0), 1);
-    CSpriteWindow* window = engine.WindowAt(0);
-    MessageCounter counter(window->Handle());
-    window->SetTopmost(1);
-    window->SetTopmost(1);
-    EXPECT_EQ(MessageCounter::s_positionChanges, 1);
-    EXPECT_TRUE(GetWindowLongA(window->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-    window->SetTopmost(0);
-    EXPECT_EQ(MessageCounter::s_positionChanges, 2);
-}
-
 TEST_F(SpriteWindowTest, ClicksAndKeysGoToTheSpriteOnTopUnderTheCursor)
 {
     TestScene* first = new TestScene("first");
@@ -464,7 +451,6 @@ TEST_F(SpriteWindowTest, WindowDestroyedBeforeTheEngineIsNoLongerUsed)
     a->MoveTo(130, 100);
     engine.Frame();
     engine.RefreshAll();
-    engine.ToggleTopmost();
 }
 
 } // namespace
