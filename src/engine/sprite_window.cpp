@@ -7,15 +7,13 @@
 #include "core/resource_ids.h"
 #include "core/pointer_list.h"
 #include "engine/grouping.h"
+#include "engine/show_monitor.h"
 #include "stage/sprite.h"
 #include "engine/sprite_entry.h"
 #include "graphics/dc_canvas.h"
 #include "graphics/palette.h"
 
 const char kSpriteClassName[] = "CHscamper";
-
-// WM_DPICHANGED, which the headers of the program's target version lack.
-enum { kDpiChangedMessage = 0x02E0 };
 
 namespace {
 
