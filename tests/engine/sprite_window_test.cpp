@@ -120,7 +120,7 @@ TEST(SpriteWindowBackground, KeepsWhatStaysCoveredAndGrabsOnlyTheNewlyCoveredScr
         {"moved and grown down-right", R(150, 120, 260, 200)},
         {"a far jump: everything from the screen", R(400, 250, 450, 300)},
     };
-    CBackdropPresenter presenter(kNoDisplay);
+    CBackdropPresenter presenter(kNoDisplay, nullptr);
     RECT previous = R(-2, -2, -1, -1);
     int step = 0;
     for (const auto& s : steps) {
@@ -151,7 +151,7 @@ TEST(SpriteWindowBackground, KeepsWhatStaysCoveredAndGrabsOnlyTheNewlyCoveredScr
 TEST(SpriteWindowBackground, TakesTheSavedPixelsOfAnotherWindowWhereItStood)
 {
     PatternWindow pattern;
-    CBackdropPresenter first(kNoDisplay), second(kNoDisplay);
+    CBackdropPresenter first(kNoDisplay, nullptr), second(kNoDisplay, nullptr);
     RECT a = R(100, 100, 200, 150), b = R(150, 120, 250, 170), nowhere = {};
     first.Prepare(a, nowhere);
     WriteMarker(first.Background(), a, 7);
@@ -170,7 +170,7 @@ TEST(SpriteWindowBackground, TakesTheSavedPixelsOfAnotherWindowWhereItStood)
 TEST(SpriteWindowBackground, TakesWhatAnotherWindowHeldBeforeItMovedThisFrame)
 {
     PatternWindow pattern;
-    CBackdropPresenter first(kNoDisplay), second(kNoDisplay);
+    CBackdropPresenter first(kNoDisplay, nullptr), second(kNoDisplay, nullptr);
     RECT a = R(100, 100, 200, 150), away = R(300, 250, 400, 300), b = R(150, 120, 250, 170), nowhere = {};
     first.Prepare(a, nowhere);
     first.EndPrepare();
