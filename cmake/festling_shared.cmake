@@ -5,6 +5,21 @@ get_filename_component(FESTLING_SRC_DIR ${CMAKE_CURRENT_LIST_DIR}/../src ABSOLUT
 
 # The warnings every build of our sources asks for.
 set(FESTLING_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+# What every Windows build of our sources assumes of the headers: the lean
+# set, no min/max macros, and the oldest Windows the program runs on.
+set(FESTLING_WIN32_DEFINITIONS WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
+
+# The portable folders (no platform header: checked by scripts/check_layers),
+# which Windows, the native sanitizer tests and the browser all build.
+set(FESTLING_PORTABLE_DIRS core stage downhill)
+set(FESTLING_PORTABLE_SOURCES)
+set(FESTLING_PORTABLE_HEADERS)
+foreach(dir ${FESTLING_PORTABLE_DIRS})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${FESTLING_SRC_DIR}/${dir}/*.cpp)
+    file(GLOB dir_headers CONFIGURE_DEPENDS ${FESTLING_SRC_DIR}/${dir}/*.h)
+    list(APPEND FESTLING_PORTABLE_SOURCES ${dir_sources})
+    list(APPEND FESTLING_PORTABLE_HEADERS ${dir_headers})
+endforeach()
 
 # Nothing a build makes carries the folders it was made in: the checkout's
 # path and the build folder's (in __FILE__, in debug and diagnostic text)

@@ -197,6 +197,8 @@ int CApp::CreateMainWindow()
                              100, 100, 100, 100, nullptr, nullptr, m_module, nullptr);
     if (m_hwnd == nullptr)
         return 0;
+    // The class's two extra bytes publish the low word of the main window's
+    // handle, as the class always has; the program itself never reads them.
     SetClassWord(m_hwnd, 0, static_cast<WORD>(reinterpret_cast<UINT_PTR>(m_hwnd) & 0xFFFF));
     SetWindowLongPtrA(m_hwnd, 0, reinterpret_cast<LONG_PTR>(this));
     return 1;

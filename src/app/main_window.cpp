@@ -7,13 +7,11 @@
 
 #include "app/app.h"
 #include "core/resource_ids.h"
+#include "engine/show_monitor.h"
 #include "graphics/palette.h"
 
 const wchar_t kMainClassName[] = L"trail";
 const wchar_t kMainWindowTitle[] = L"Festling";
-
-// WM_DPICHANGED, which the headers of the program's target version lack.
-enum { kDpiChangedMessage = 0x02E0 };
 
 namespace {
 

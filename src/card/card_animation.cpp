@@ -52,7 +52,7 @@ DWORD SystemClock()
 
 CCardAnimation::CCardAnimation()
     : m_view(nullptr), m_reader(nullptr), m_frameInfo(nullptr), m_canvas(nullptr), m_saved(nullptr), m_frameBitmap(nullptr),
-      m_mask(nullptr), m_work(nullptr), m_frameRect(), m_dueTime(0), m_pausedRemaining(0), m_window(nullptr),
+      m_mask(nullptr), m_work(nullptr), m_frameRect(), m_dueTime(0), m_window(nullptr),
       m_placement(), m_width(0), m_height(0), m_playState(kPlayStateStopped), m_frameNumber(0),
       m_keyColour(kNoKeyColour), m_nextEvict(0), m_cache(), m_loopsLeft(0), m_canvasRect(), m_clock(SystemClock)
 {
@@ -112,32 +112,12 @@ void CCardAnimation::SetPlacement(const RECT* placement)
     m_placement = *placement;
 }
 
-void CCardAnimation::SetPlayState(int state)
+void CCardAnimation::Play()
 {
-    if (state == m_playState)
+    if (m_playState == kPlayStatePlaying)
         return;
-    m_playState = state;
-    DWORD now = Now();
-    switch (state) {
-    case kPlayStatePlaying:
-        if (m_pausedRemaining == 0)
-            Advance();
-        else
-            m_dueTime = now + m_pausedRemaining;
-        break;
-    case kPlayStatePaused:
-        m_pausedRemaining = Reached(now, m_dueTime) ? 0 : m_dueTime - now;
-        break;
-    case kPlayStateRestarted:
-        m_loopsLeft = m_reader ? static_cast<uint16_t>(m_reader->loopCount) : 0;
-        m_frameNumber = 0;
-        Advance();
-        now = Now();
-        m_pausedRemaining = Reached(now, m_dueTime) ? 0 : m_dueTime - now;
-        break;
-    default:
-        break;
-    }
+    m_playState = kPlayStatePlaying;
+    Advance();
 }
 
 void CCardAnimation::Tick()

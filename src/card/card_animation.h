@@ -13,8 +13,6 @@ enum {
     kCardAnimationCacheSize = 20,
     kPlayStateStopped = 0,
     kPlayStatePlaying = 1,
-    kPlayStatePaused = 2,
-    kPlayStateRestarted = 3,
 };
 
 // One decoded image, kept so that each image is decoded once.
@@ -36,10 +34,12 @@ class CCardView;
 class CCardAnimation {
 public:
     CCardAnimation();
-    virtual ~CCardAnimation();
-    virtual void SetPlayState(int state);
-    virtual void Tick();
-    virtual void Draw(HDC dc, const RECT* area);
+    ~CCardAnimation();
+    // Shows the first image and moves on at each image's delay; once playing,
+    // a second call changes nothing.
+    void Play();
+    void Tick();
+    void Draw(HDC dc, const RECT* area);
 
     CCardAnimation(const CCardAnimation&) = delete;
     CCardAnimation& operator=(const CCardAnimation&) = delete;
@@ -81,7 +81,6 @@ private:
     HBITMAP m_work;
     RECT m_frameRect;           // window coordinates of the shown image
     DWORD m_dueTime;
-    DWORD m_pausedRemaining;
     HWND m_window;
     RECT m_placement;
     int32_t m_width;

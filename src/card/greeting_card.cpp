@@ -85,7 +85,7 @@ void CardState::StartAnimation(int width, int height)
     RECT placement = {area.left, area.top, area.right, area.bottom};
     m_animation->SetPlacement(&placement);
     m_animation->SetView(m_view);
-    m_animation->SetPlayState(kPlayStatePlaying);
+    m_animation->Play();
     SetTimer(m_window, kAnimationTimer, kAnimationTimerMilliseconds, nullptr);
 }
 

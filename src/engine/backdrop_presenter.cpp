@@ -24,8 +24,9 @@ BOOL CALLBACK UpdateOwnWindow(HWND hwnd, LPARAM self)
 
 } // namespace
 
-CBackdropPresenter::CBackdropPresenter(const PresenterSetting& setting)
-    : m_setting(setting), m_hwnd(nullptr), m_art(nullptr), m_backgroundArea(), m_previousArea(), m_grabDue(false)
+CBackdropPresenter::CBackdropPresenter(const PresenterSetting& setting, HWND curtain)
+    : m_setting(setting), m_curtain(curtain), m_hwnd(nullptr), m_art(nullptr), m_backgroundArea(), m_grabDue(false),
+      m_previousArea()
 {
 }
 
@@ -137,11 +138,10 @@ void CBackdropPresenter::Present(const RECT& rect, const RECT& oldRect)
                      SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         // The curtain slides over the whole area and away, so that the
         // windows beneath repaint where the sprites were.
-        HWND curtain = m_setting.m_curtain;
-        if (curtain != nullptr) {
-            SetWindowPos(curtain, m_hwnd, u.left, u.top, RectWidth(u), RectHeight(u), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        if (m_curtain != nullptr) {
+            SetWindowPos(m_curtain, m_hwnd, u.left, u.top, RectWidth(u), RectHeight(u), SWP_NOACTIVATE | SWP_SHOWWINDOW);
             // Away again and hidden at once.
-            SetWindowPos(curtain, nullptr, -1 - RectWidth(u), -1 - RectHeight(u), RectWidth(u), RectHeight(u),
+            SetWindowPos(m_curtain, nullptr, -1 - RectWidth(u), -1 - RectHeight(u), RectWidth(u), RectHeight(u),
                          SWP_NOACTIVATE | SWP_NOZORDER | SWP_HIDEWINDOW);
         }
     }

@@ -14,7 +14,9 @@
 
 class CBackdropPresenter : public CPresenter {
 public:
-    explicit CBackdropPresenter(const PresenterSetting& setting);
+    // curtain slides over an area so that what lies beneath repaints; null
+    // leaves that to the windows' own moves.
+    CBackdropPresenter(const PresenterSetting& setting, HWND curtain);
     // Frees the bitmaps; the window handle is not the presenter's.
     ~CBackdropPresenter() override;
 
@@ -64,6 +66,7 @@ private:
     void ComposeEnlarged(HDC dc, const ArtPlacement& placement, int width, int height);
 
     PresenterSetting m_setting;
+    HWND m_curtain;         // the backdrop stage's, not owned; may be null
     HWND m_hwnd;            // the window's, not owned
     CSpriteArt* m_art;
     COwnedBitmap m_background; // screen pixels behind the window, for m_backgroundArea

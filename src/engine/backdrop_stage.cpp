@@ -25,7 +25,7 @@ CBackdropStage::~CBackdropStage()
 
 CPresenter* CBackdropStage::MakePresenter(const PresenterSetting& setting)
 {
-    if (m_curtain == nullptr && setting.m_curtain != nullptr) {
+    if (m_curtain == nullptr && setting.m_owner != nullptr) {
         HINSTANCE module = GetModuleHandleA(nullptr);
         WNDCLASSA wc = {};
         wc.lpfnWndProc = DefWindowProcA;
@@ -35,11 +35,9 @@ CPresenter* CBackdropStage::MakePresenter(const PresenterSetting& setting)
         wc.lpszClassName = kCurtainClassName;
         RegisterClassA(&wc);
         m_curtain = CreateWindowExA(WS_EX_TOOLWINDOW, kCurtainClassName, "", WS_POPUP, -2, -2, 1, 1,
-                                    setting.m_curtain, nullptr, module, nullptr);
+                                    setting.m_owner, nullptr, module, nullptr);
     }
-    PresenterSetting own = setting;
-    own.m_curtain = m_curtain;
-    return new (std::nothrow) CBackdropPresenter(own);
+    return new (std::nothrow) CBackdropPresenter(setting, m_curtain);
 }
 
 void CBackdropStage::PrepareFrame(CSpriteWindow* const* windows, int shown, int count)

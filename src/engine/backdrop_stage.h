@@ -33,7 +33,7 @@ public:
     CBackdropStage(const CBackdropStage&) = delete;
     CBackdropStage& operator=(const CBackdropStage&) = delete;
 
-    // setting.m_curtain names the curtain's owner; each presenter gets the stage's curtain.
+    // setting.m_owner owns the curtain; each presenter gets the stage's curtain.
     CPresenter* MakePresenter(const PresenterSetting& setting) override;
     void PrepareFrame(CSpriteWindow* const* windows, int shown, int count) override;
 

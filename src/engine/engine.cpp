@@ -14,7 +14,7 @@
 
 CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
     : m_host(host), m_entries(nullptr), m_entryCount(0), m_windows(nullptr), m_windowCount(0), m_holders(nullptr),
-      m_holderCount(0), m_kinds(nullptr), m_kindCount(0), m_topmost(0), m_module(module), m_mainWindow(mainWindow),
+      m_holderCount(0), m_kinds(nullptr), m_kindCount(0), m_module(module), m_mainWindow(mainWindow),
       m_platform(module),
       m_groupSources(nullptr), m_groups(nullptr), m_groupMembers(nullptr), m_groupScratch(0), m_windowRects(nullptr),
       m_windowOrder(nullptr), m_reordered(nullptr), m_windowScratch(0)
@@ -445,15 +445,6 @@ void CEngine::OpenCardFor(CSprite* sprite)
             }
         }
     }
-}
-
-void CEngine::ToggleTopmost()
-{
-    m_topmost = 1 - m_topmost;
-    for (int i = 0; i < m_windowCount; ++i)
-        m_windows[i]->SetTopmost(m_topmost);
-    if (m_tiles != nullptr)
-        m_tiles->SetTopmost(m_topmost);
 }
 
 CSprite* CEngine::MouseCaptor()

@@ -106,8 +106,6 @@ public:
     // Plays on this place instead of the monitor's (tests); before the
     // first scene, whose layout follows the place's usable screen.
     void SetPlace(const StagePlace& place) { m_place = place; }
-    void ToggleTopmost();
-    int IsTopmost() const { return m_topmost; }
 
     int SceneCount() const { return m_holderCount; }
     CScene* SceneAt(int index) const { return m_holders[index]->m_scene; }
@@ -148,7 +146,6 @@ private:
     int32_t m_holderCount;
     SceneKind* m_kinds;
     int32_t m_kindCount;
-    int32_t m_topmost;
     int32_t m_presentation; // SpritePresentation, chosen once for the display
     CPresentation* m_frameWork;     // of m_presentation; owned
     PresenterMaker m_makePresenter; // the one a benchmark gave, or null: m_frameWork's

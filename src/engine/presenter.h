@@ -61,8 +61,7 @@ protected:
 struct PresenterSetting {
     int m_displayWidth;
     int m_displayHeight;
-    HWND m_curtain; // slides over an area so that what lies beneath repaints; may be null
-                    // (to a presentation: the owner of the curtain it makes)
+    HWND m_owner; // the window a presentation's own windows belong to (the main window); may be null
 };
 
 class CPresenter {

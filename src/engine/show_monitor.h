@@ -6,6 +6,10 @@
 #pragma once
 #include <windows.h>
 
+// WM_DPICHANGED, which the headers of the program's target version lack: how
+// a window hears that its monitor's DPI changed.
+enum { kDpiChangedMessage = 0x02E0 };
+
 struct ShowMonitor {
     RECT m_work;
     int m_dpi;

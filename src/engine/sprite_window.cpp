@@ -7,15 +7,13 @@
 #include "core/resource_ids.h"
 #include "core/pointer_list.h"
 #include "engine/grouping.h"
+#include "engine/show_monitor.h"
 #include "stage/sprite.h"
 #include "engine/sprite_entry.h"
 #include "graphics/dc_canvas.h"
 #include "graphics/palette.h"
 
 const char kSpriteClassName[] = "CHscamper";
-
-// WM_DPICHANGED, which the headers of the program's target version lack.
-enum { kDpiChangedMessage = 0x02E0 };
 
 namespace {
 
@@ -51,7 +49,7 @@ SpriteMouse SpriteMouseOf(UINT message)
 
 CSpriteWindow::CSpriteWindow(CSpriteWindowHost* host, CPresenter* presenter)
     : m_host(host), m_presenter(presenter), m_hwnd(nullptr), m_stageRect(), m_rect(), m_oldRect(), m_entries(nullptr),
-      m_entryCount(0), m_entryCapacity(0), m_topmost(0), m_changed(), m_changedCount(0)
+      m_entryCount(0), m_entryCapacity(0), m_changed(), m_changedCount(0)
 {
 }
 
@@ -192,14 +190,6 @@ void CSpriteWindow::Refresh()
 {
     if (m_hwnd != nullptr && m_presenter != nullptr)
         m_presenter->Refresh(m_rect);
-}
-
-void CSpriteWindow::SetTopmost(int on)
-{
-    if (m_hwnd == nullptr || on == m_topmost)
-        return;
-    m_topmost = on;
-    SetWindowPos(m_hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 SpriteEntry* CSpriteWindow::HitTest(int x, int y)

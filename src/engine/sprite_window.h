@@ -79,8 +79,6 @@ public:
     void Repaint();
     // Something else on the desktop changed beneath the window.
     void Refresh();
-    void SetTopmost(int on);
-    int IsTopmost() const { return m_topmost; }
 
     // The topmost sprite at a client point of the window.
     SpriteEntry* HitTest(int x, int y);
@@ -117,7 +115,6 @@ private:
     SpriteEntry** m_entries;  // drawing order, first = bottom
     int32_t m_entryCount;
     int32_t m_entryCapacity;
-    int32_t m_topmost;
     RECT m_changed[kMostChangedParts]; // in the group's canvas, stage pixels
     int32_t m_changedCount;
 };

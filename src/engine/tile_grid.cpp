@@ -13,7 +13,7 @@ enum : uint8_t { kCellUntried = 0, kCellMade = 1, kCellNone = 2 };
 } // namespace
 
 CTileGrid::CTileGrid(HINSTANCE module, HWND owner, CSpriteWindowHost* host, CPresentation* presentation)
-    : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_topmost(0), m_cells(nullptr), m_columns(0), m_rows(0), m_gridOrigin(), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr),
+    : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_cells(nullptr), m_columns(0), m_rows(0), m_gridOrigin(), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr),
       m_looks(nullptr), m_changed(nullptr), m_changedCount(0), m_spriteRoom(0)
 {
 }
@@ -125,7 +125,6 @@ CSpriteWindow* CTileGrid::TileWindow(int cell)
     if (window == nullptr)
         return nullptr;
     window->SetGroupRect(&rect);
-    window->SetTopmost(m_topmost);
     tile.m_window = window;
     tile.m_state = kCellMade;
     m_made[m_madeCount++] = window;
@@ -231,9 +230,3 @@ void CTileGrid::Forget(int index)
         m_looks[index].m_writing = -1;
 }
 
-void CTileGrid::SetTopmost(int on)
-{
-    m_topmost = on;
-    for (int i = 0; i < m_madeCount; ++i)
-        m_made[i]->SetTopmost(on);
-}

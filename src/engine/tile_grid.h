@@ -44,7 +44,6 @@ public:
     // The stage's place changed: the windows go, and the next Present makes
     // the tiles anew on the new place.
     void Reset();
-    void SetTopmost(int on);
 
     // The windows made so far, in the order they were made.
     int WindowCount() const { return m_madeCount; }
@@ -63,7 +62,6 @@ private:
     HWND m_owner;
     CSpriteWindowHost* m_host;
     CPresentation* m_presentation; // not owned
-    int32_t m_topmost;
     // One cell of the grid: its window once made.
     struct TileCell {
         CSpriteWindow* m_window;

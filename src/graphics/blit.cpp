@@ -49,13 +49,6 @@ void BlitBitmapPart(HDC dest, HBITMAP bitmap, int x, int y, int width, int heigh
     BitBlt(dest, x, y, width, height, source, srcX, srcY, SRCCOPY);
 }
 
-void GrabToBitmap(HDC src, HBITMAP bitmap, int srcX, int srcY)
-{
-    RealizeMainPalette();
-    ScopedMemoryDC target(src, bitmap);
-    BitBlt(target, 0, 0, GetBitmapWidth(bitmap), GetBitmapHeight(bitmap), src, srcX, srcY, SRCCOPY);
-}
-
 void GrabToBitmapClipped(HDC src, HBITMAP bitmap, int x, int y, int width, int height, int srcX, int srcY)
 {
     RealizeMainPalette();

@@ -13,7 +13,6 @@ void BlitKeyed(HDC dest, const RECT* destRect, HBITMAP strip, int srcX, int srcY
 COLORREF StripKeyColour(HBITMAP strip, int keyCorner);
 void BlitBitmap(HDC dest, HBITMAP bitmap, int x, int y);
 void BlitBitmapPart(HDC dest, HBITMAP bitmap, int x, int y, int width, int height, int srcX, int srcY);
-void GrabToBitmap(HDC src, HBITMAP bitmap, int srcX, int srcY);
 // Negative destination and source coordinates are clipped away first.
 void GrabToBitmapClipped(HDC src, HBITMAP bitmap, int x, int y, int width, int height, int srcX, int srcY);
 void CopyBitmapPart(HBITMAP dest, int x, int y, int width, int height, HBITMAP src, int srcX, int srcY);

@@ -67,16 +67,6 @@ void CCanvas32::Fill(COLORREF colour)
     }
 }
 
-void CCanvas32::MakeOpaque()
-{
-    GdiFlush();
-    for (int y = 0; y < m_height; ++y) {
-        uint32_t* row = Row(y);
-        for (int x = 0; x < m_width; ++x)
-            row[x] |= 0xFF000000u;
-    }
-}
-
 uint32_t CanvasPixel(COLORREF colour)
 {
     return 0xFF000000u | (static_cast<uint32_t>(GetRValue(colour)) << 16) |

@@ -29,8 +29,6 @@ public:
     uint32_t* Row(int y) const { return m_pixels + static_cast<size_t>(y) * m_stride; }
     // Every pixel in use to colour, opaque.
     void Fill(COLORREF colour);
-    // GDI leaves the fourth byte 0 where it draws; layered windows want it 255.
-    void MakeOpaque();
 
 private:
     HBITMAP m_bitmap = nullptr;

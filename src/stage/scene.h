@@ -33,7 +33,6 @@ enum {
     kStageNameSize = 35,
 };
 
-// Subclasses override these operations in the order they are declared here.
 class CScene {
 public:
     // Without a host the scene plays on a usable screen of 640 x 480 until

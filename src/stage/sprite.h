@@ -38,33 +38,17 @@ struct AnimRecord {
     int32_t imageId;
 };
 
-// Subclasses override these operations in the order they are declared here.
+// An actor overrides Step and SetPhase, and may override how it draws,
+// writes and answers the mouse; the rest is the same for every actor.
 class CSprite {
 public:
     // The scene's platform makes the sprite's strip cache.
     CSprite(CStageScene* scene, int id);
-
-    // Makes strip imageId of the sprite's cache current; needs a frame size
-    // (Place) first. A hidden sprite decodes a strip its cache does not hold
-    // only when it shows (or DecodePendingStrip runs); until then the call
-    // returns the strip that was current.
-    virtual StripHandle LoadStrip(int imageId, int reserved, int kind);
     virtual ~CSprite();
-    virtual void SetDrawRects(const StageRect* src, const StageRect* dst);
-    virtual void Place(int x, int y, int width, int height);
-    virtual void MoveTo(int x, int y);
-    virtual void SetBounds(const StageRect* bounds);
-    virtual void GetBounds(StageRect* bounds);
-    virtual void GetOldBounds(StageRect* bounds);
-    virtual void SaveBounds();
+
     // One tick of the actor. Returns a movement: low 16 bits dx, high 16 bits dy (signed).
     virtual int Step() = 0;
     virtual void SetPhase(int phase) = 0;
-    virtual void Show();
-    virtual void Hide();
-    // Draws transparently keyed on the strip's bottom-right pixel when keyCorner is 1,
-    // its top-left pixel otherwise.
-    virtual void DrawKeyed(CStageCanvas* canvas, const StageRect* clip, int keyCorner);
     virtual void Draw(CStageCanvas* canvas, const StageRect* clip);
     // Writing over the picture (text), drawn at the device's resolution:
     // scale device pixels to the stage pixel, the group canvas's (0,0) at
@@ -72,9 +56,27 @@ public:
     virtual bool DrawWriting(CStageCanvas* canvas, int scale, StagePoint origin);
     // Whether DrawWriting would write anything now.
     virtual bool ShowsWriting();
-    virtual int IsShown();
     virtual MouseAnswer OnMouse(SpriteMouse mouse);
-    virtual void SetShown(int on);
+
+    // Makes strip imageId of the sprite's cache current; needs a frame size
+    // (Place) first. A hidden sprite decodes a strip its cache does not hold
+    // only when it shows (or DecodePendingStrip runs); until then the call
+    // returns the strip that was current.
+    StripHandle LoadStrip(int imageId, int reserved, int kind);
+    void SetDrawRects(const StageRect* src, const StageRect* dst);
+    void Place(int x, int y, int width, int height);
+    void MoveTo(int x, int y);
+    void SetBounds(const StageRect* bounds);
+    void GetBounds(StageRect* bounds);
+    void GetOldBounds(StageRect* bounds);
+    void SaveBounds();
+    void Show();
+    void Hide();
+    int IsShown();
+    void SetShown(int on);
+    // Draws transparently keyed on the strip's bottom-right pixel when keyCorner is 1,
+    // its top-left pixel otherwise.
+    void DrawKeyed(CStageCanvas* canvas, const StageRect* clip, int keyCorner);
 
     // Copies the current frame without transparency.
     void DrawOpaque(CStageCanvas* canvas, const StageRect* clip);

@@ -49,8 +49,11 @@ TEST(CardAnimation, ImagesFollowTheFileOrderAndDelaysAndRepeatForEver)
     EXPECT_EQ(p.animation.FrameNumber(), 0);
     EXPECT_EQ(p.animation.FrameBitmap(), nullptr) << "nothing is shown before play";
 
-    p.animation.SetPlayState(kPlayStatePlaying);
+    p.animation.Play();
     EXPECT_EQ(p.animation.FrameNumber(), 1) << "play shows image 1 at once";
+    EXPECT_EQ(p.animation.DueTime(), 6000u);
+    p.animation.Play();
+    EXPECT_EQ(p.animation.FrameNumber(), 1) << "play again while playing changes nothing";
     EXPECT_EQ(p.animation.DueTime(), 6000u);
 
     struct Step {
@@ -82,7 +85,7 @@ TEST(CardAnimation, EachImageIsDecodedOnceWhileItStaysInTheCache)
 {
     Player p(MakeFig(0, 8, 4, {Solid(0, 0, 8, 4, kRed, 10), Solid(0, 0, 2, 2, kGreen, 10)}));
     ASSERT_TRUE(p.opened);
-    p.animation.SetPlayState(kPlayStatePlaying);
+    p.animation.Play();
     HBITMAP first = p.animation.FrameBitmap();
     ASSERT_NE(first, nullptr);
     p.TickAt(5100);
@@ -105,7 +108,7 @@ TEST(CardAnimation, BeyondTwentyImagesTheCacheEntriesAreReusedInTurn)
         images.push_back(Solid(i % 8, i / 8, 1, 1, static_cast<uint8_t>(10 + i), 1));
     Player p(MakeFig(-1, 8, 4, images));
     ASSERT_TRUE(p.opened);
-    p.animation.SetPlayState(kPlayStatePlaying);
+    p.animation.Play();
     DWORD now = 5000;
     for (int frame = 2; frame <= 23; ++frame)
         p.TickAt(now += 10);
@@ -133,7 +136,7 @@ TEST(CardAnimation, LoopCountTwoPlaysThreeTimesThenHoldsTheLastImage)
 {
     Player p(MakeFig(2, 8, 4, {Solid(0, 0, 8, 4, kRed, 10), Solid(0, 0, 8, 4, kGreen, 30)}));
     ASSERT_TRUE(p.opened);
-    p.animation.SetPlayState(kPlayStatePlaying);
+    p.animation.Play();
     std::vector<int> shown = {p.animation.FrameNumber()};
     DWORD now = 5000;
     for (int i = 0; i < 8; ++i) {
@@ -144,58 +147,6 @@ TEST(CardAnimation, LoopCountTwoPlaysThreeTimesThenHoldsTheLastImage)
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 1, 2, 1, 2, 2, 2, 2}));
     EXPECT_EQ(p.animation.DueTime(), now + 300) << "the held image keeps its own delay";
     EXPECT_EQ(p.Canvas(0, 0), FixtureColour(kGreen));
-}
-
-TEST(CardAnimation, PauseKeepsTheRemainingTimeAndPlayContinuesWithIt)
-{
-    Player p(MakeFig(-1, 8, 4, {Solid(0, 0, 8, 4, kRed, 100), Solid(0, 0, 8, 4, kGreen, 100)}));
-    ASSERT_TRUE(p.opened);
-    p.animation.SetPlayState(kPlayStatePlaying);
-    g_now = 5300;
-    p.animation.SetPlayState(kPlayStatePaused);
-    p.TickAt(9000);
-    EXPECT_EQ(p.animation.FrameNumber(), 1) << "a paused player does not move on";
-    g_now = 20000;
-    p.animation.SetPlayState(kPlayStatePlaying);
-    EXPECT_EQ(p.animation.FrameNumber(), 1);
-    EXPECT_EQ(p.animation.DueTime(), 20700u);
-    p.TickAt(20699);
-    EXPECT_EQ(p.animation.FrameNumber(), 1);
-    p.TickAt(20700);
-    EXPECT_EQ(p.animation.FrameNumber(), 2);
-
-    // Play again while playing changes nothing.
-    p.animation.SetPlayState(kPlayStatePlaying);
-    EXPECT_EQ(p.animation.FrameNumber(), 2);
-    EXPECT_EQ(p.animation.DueTime(), 21700u);
-}
-
-TEST(CardAnimation, RestartShowsImageOneAndHoldsItUntilPlay)
-{
-    Player p(MakeFig(1, 8, 4, {Solid(0, 0, 8, 4, kRed, 100), Solid(0, 0, 8, 4, kGreen, 100)}));
-    ASSERT_TRUE(p.opened);
-    p.animation.SetPlayState(kPlayStatePlaying);
-    p.TickAt(6000);
-    p.TickAt(7000);
-    p.TickAt(8000);
-    ASSERT_EQ(p.animation.FrameNumber(), 2);
-    p.TickAt(9000);
-    ASSERT_EQ(p.animation.FrameNumber(), 2) << "the one repeat is used up";
-
-    g_now = 9100;
-    p.animation.SetPlayState(kPlayStateRestarted);
-    EXPECT_EQ(p.animation.FrameNumber(), 1);
-    EXPECT_EQ(p.Canvas(0, 0), FixtureColour(kRed));
-    p.TickAt(50000);
-    EXPECT_EQ(p.animation.FrameNumber(), 1) << "held until told to play";
-    p.animation.SetPlayState(kPlayStatePlaying);
-    EXPECT_EQ(p.animation.DueTime(), 51000u);
-    p.TickAt(51000);
-    p.TickAt(52000);
-    p.TickAt(53000);
-    EXPECT_EQ(p.animation.FrameNumber(), 2);
-    p.TickAt(54000);
-    EXPECT_EQ(p.animation.FrameNumber(), 2) << "the restart gave back one repeat, no more";
 }
 
 TEST(CardAnimation, KeyColourPixelsShowTheCanvasBeneath)
@@ -216,7 +167,7 @@ TEST(CardAnimation, KeyColourPixelsShowTheCanvasBeneath)
     for (const Case& c : cases) {
         Player p(MakeFig(-1, 8, 4, {Solid(0, 0, 8, 4, kRed, 10), c.image}));
         ASSERT_TRUE(p.opened);
-        p.animation.SetPlayState(kPlayStatePlaying);
+        p.animation.Play();
         p.TickAt(5100);
         EXPECT_EQ(p.Canvas(2, 1), c.left) << c.name;
         EXPECT_EQ(p.Canvas(3, 2), c.left) << c.name;
@@ -246,7 +197,7 @@ TEST(CardAnimation, DisposalCodesActOnThePreviousImageBeforeTheNextIsDrawn)
                          {Solid(0, 0, 8, 4, kRed, 10), Solid(1, 1, 2, 2, kGreen, 10, -1, c.disposal),
                           Solid(6, 0, 1, 1, kBlue, 10, c.thirdKey)}));
         ASSERT_TRUE(p.opened);
-        p.animation.SetPlayState(kPlayStatePlaying);
+        p.animation.Play();
         p.TickAt(5100);
         EXPECT_EQ(p.Canvas(1, 1), FixtureColour(kGreen)) << c.name;
         p.TickAt(5200);
@@ -271,7 +222,7 @@ TEST(CardAnimation, DrawCopiesTheCanvasToThePlacement)
 
     p.animation.Draw(dc, &all);
     EXPECT_EQ(GetPixel(dc, 10, 20), FixtureColour(kWhite)) << "nothing is drawn before an image is shown";
-    p.animation.SetPlayState(kPlayStatePlaying);
+    p.animation.Play();
     RECT moved = {20, 30, 28, 34};
     p.animation.SetPlacement(&moved);
     p.animation.Draw(dc, &all);
@@ -304,7 +255,7 @@ TEST(CardAnimation, UnreadableFilesOpenNothingAndPlayNothing)
     for (Case& c : cases) {
         Player p(c.bytes);
         EXPECT_FALSE(p.opened) << c.name;
-        p.animation.SetPlayState(kPlayStatePlaying);
+        p.animation.Play();
         p.TickAt(9000);
         EXPECT_EQ(p.animation.FrameBitmap(), nullptr) << c.name;
         EXPECT_EQ(p.animation.FrameNumber(), 0) << c.name;
@@ -318,7 +269,7 @@ TEST(CardAnimation, AnImageCutShortShowsNothingAndThePlayerGoesOn)
     bytes.resize(bytes.size() - 5); // image 2's pixel block runs past the end
     Player p(bytes);
     ASSERT_TRUE(p.opened);
-    p.animation.SetPlayState(kPlayStatePlaying);
+    p.animation.Play();
     p.TickAt(5100);
     EXPECT_EQ(p.animation.FrameNumber(), 2);
     EXPECT_EQ(p.animation.FrameBitmap(), nullptr);
@@ -339,7 +290,7 @@ TEST(CardAnimation, TheCarriedAnimationShowsItsBackgroundThenThirteenPartsAndSta
     EXPECT_EQ(p.animation.Width(), 468);
     EXPECT_EQ(p.animation.Height(), 60);
 
-    p.animation.SetPlayState(kPlayStatePlaying);
+    p.animation.Play();
     HBITMAP background = p.animation.FrameBitmap();
     EXPECT_EQ(p.animation.DueTime() - g_now, 1000u);
     RECT full = {10, 20, 10 + 468, 20 + 60};

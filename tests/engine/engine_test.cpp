@@ -230,25 +230,6 @@ TEST_F(EngineTest, SceneReportsRepaintItsSpritesAndOpenTheCardOnlyThroughAnAppli
     EXPECT_EQ(other->Host()->OpenCard(nullptr), 0);
 }
 
-TEST_F(EngineTest, ToggleTopmostTwiceLeavesEveryWindowNotTopmost)
-{
-    TestScene* scene = new TestScene("sled");
-    AddShownSprite(scene, 1, "a", 10, 10, 10, 10);
-    AddShownSprite(scene, 2, "b", 300, 10, 10, 10);
-    engine.AddScene(scene);
-    engine.Frame();
-    ASSERT_EQ(engine.WindowCount(), 2);
-    engine.ToggleTopmost();
-    for (int i = 0; i < engine.WindowCount(); ++i)
-        EXPECT_TRUE(GetWindowLongA(engine.WindowAt(i)->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-    engine.ToggleTopmost();
-    // (Wine keeps a popup topmost while a topmost sibling lies above its
-    // owner, so the windows' own state is what is checked here.)
-    EXPECT_EQ(engine.IsTopmost(), 0);
-    for (int i = 0; i < engine.WindowCount(); ++i)
-        EXPECT_EQ(engine.WindowAt(i)->IsTopmost(), 0);
-}
-
 TEST_F(EngineTest, ClickOpensTheCardOfTheClickedSpritesSceneOnly)
 {
     TestScene* first = new TestScene("first");

@@ -120,7 +120,7 @@ TEST(SpriteWindowBackground, KeepsWhatStaysCoveredAndGrabsOnlyTheNewlyCoveredScr
         {"moved and grown down-right", R(150, 120, 260, 200)},
         {"a far jump: everything from the screen", R(400, 250, 450, 300)},
     };
-    CBackdropPresenter presenter(kNoDisplay);
+    CBackdropPresenter presenter(kNoDisplay, nullptr);
     RECT previous = R(-2, -2, -1, -1);
     int step = 0;
     for (const auto& s : steps) {
@@ -151,7 +151,7 @@ TEST(SpriteWindowBackground, KeepsWhatStaysCoveredAndGrabsOnlyTheNewlyCoveredScr
 TEST(SpriteWindowBackground, TakesTheSavedPixelsOfAnotherWindowWhereItStood)
 {
     PatternWindow pattern;
-    CBackdropPresenter first(kNoDisplay), second(kNoDisplay);
+    CBackdropPresenter first(kNoDisplay, nullptr), second(kNoDisplay, nullptr);
     RECT a = R(100, 100, 200, 150), b = R(150, 120, 250, 170), nowhere = {};
     first.Prepare(a, nowhere);
     WriteMarker(first.Background(), a, 7);
@@ -170,7 +170,7 @@ TEST(SpriteWindowBackground, TakesTheSavedPixelsOfAnotherWindowWhereItStood)
 TEST(SpriteWindowBackground, TakesWhatAnotherWindowHeldBeforeItMovedThisFrame)
 {
     PatternWindow pattern;
-    CBackdropPresenter first(kNoDisplay), second(kNoDisplay);
+    CBackdropPresenter first(kNoDisplay, nullptr), second(kNoDisplay, nullptr);
     RECT a = R(100, 100, 200, 150), away = R(300, 250, 400, 300), b = R(150, 120, 250, 170), nowhere = {};
     first.Prepare(a, nowhere);
     first.EndPrepare();
@@ -360,19 +360,6 @@ TEST_F(SpriteWindowTest, ParkingHidesAShownWindowAndLeavesAHiddenOneWhereItIs)
     EXPECT_EQ(r.right - r.left, 40);
 }
 
-TEST_F(SpriteWindowTest, TopmostIsAppliedOnlyWhenItChanges)
-{
-    ASSERT_EQ(engine.EnsureWindows(0), 1);
-    CSpriteWindow* window = engine.WindowAt(0);
-    MessageCounter counter(window->Handle());
-    window->SetTopmost(1);
-    window->SetTopmost(1);
-    EXPECT_EQ(MessageCounter::s_positionChanges, 1);
-    EXPECT_TRUE(GetWindowLongA(window->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-    window->SetTopmost(0);
-    EXPECT_EQ(MessageCounter::s_positionChanges, 2);
-}
-
 TEST_F(SpriteWindowTest, ClicksAndKeysGoToTheSpriteOnTopUnderTheCursor)
 {
     TestScene* first = new TestScene("first");
@@ -464,7 +451,6 @@ TEST_F(SpriteWindowTest, WindowDestroyedBeforeTheEngineIsNoLongerUsed)
     a->MoveTo(130, 100);
     engine.Frame();
     engine.RefreshAll();
-    engine.ToggleTopmost();
 }
 
 } // namespace

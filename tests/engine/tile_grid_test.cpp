@@ -113,18 +113,15 @@ TEST_F(TileGridTest, WindowsNeverMoveAndAFrameDrawsOnlyWhatChanged)
 
     // A still sprite is never drawn again while nothing changes over it.
     Log().clear();
-    engine.ToggleTopmost();
     for (int i = 0; i < 7; ++i)
         engine.Frame();
     EXPECT_EQ(Draws("still"), 0);
     EXPECT_GE(Draws("runner"), 7) << "drawn in each tile it is over";
-    // The runner is at 700 now, wholly in the next tile, made topmost as the first.
+    // The runner is at 700 now, wholly in the next tile.
     ASSERT_EQ(engine.WindowCount(), 2);
     const std::vector<RECT> later = WindowRects(engine);
     EXPECT_TRUE(EqualRect(&first[0], &later[0])) << "the first window moved";
     EXPECT_EQ(later[1].left, first[0].right);
-    EXPECT_TRUE(GetWindowLongA(engine.WindowAt(1)->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-    engine.ToggleTopmost();
     // No trail where the runner was; it shows where it is.
     CPresenter* centre = engine.WindowAt(0)->Presenter();
     EXPECT_TRUE(centre->IsTransparentAt(POINT{430, 410}));

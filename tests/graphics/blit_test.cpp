@@ -233,14 +233,6 @@ TEST(OpaqueCopies, EachCopiesItsAreaAndNothingElse)
         EXPECT_EQ(dest.At(1, 4), blank);
     }
     {
-        Canvas source(30, 20, Column);
-        HBITMAP grabbed = MakeScreenBitmap(6, 4, [&](int, int) { return blank; });
-        GrabToBitmap(source.Dc(), grabbed, 11, 13);
-        EXPECT_EQ(AllPixels(grabbed).front(), Column(11, 13));
-        EXPECT_EQ(AllPixels(grabbed).back(), Column(16, 16));
-        DeleteObject(grabbed);
-    }
-    {
         HBITMAP target = MakeScreenBitmap(10, 10, [&](int, int) { return blank; });
         CopyBitmapPart(target, 2, 3, 4, 2, picture, 1, 1);
         BitmapReader pixels(target);
