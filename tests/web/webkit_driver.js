@@ -355,14 +355,28 @@ Promise.resolve().then(() => (${fn}).apply(null, list))
                 console.log("webkit: no touch screen or mobile emulation here: the page sees a desktop with a mouse");
             // The window's frame (MiniBrowser's bar) is what the first size
             // shows beyond the page's.
+            // A window on a display without a window manager takes its new
+            // size a little after the call returns: the page's size is read
+            // once it has stood still, against the window's size at that time.
+            const settled = async () => {
+                let last = null;
+                for (const deadline = Date.now() + 5000; Date.now() < deadline; await Pause(100)) {
+                    const now = await this.Run(() => [innerWidth, innerHeight], []);
+                    if (last !== null && now[0] === last[0] && now[1] === last[1])
+                        return now;
+                    last = now;
+                }
+                return last;
+            };
             let rect = { width: viewport.width, height: viewport.height };
             let inner = null;
-            for (let attempt = 0; attempt < 3; ++attempt) {
+            for (let attempt = 0; attempt < 5; ++attempt) {
                 await this.driver.Command("POST", "/window/rect", rect);
-                inner = await this.Run(() => [innerWidth, innerHeight], []);
+                inner = await settled();
                 if (inner[0] === viewport.width && inner[1] === viewport.height)
                     return;
-                rect = { width: rect.width + viewport.width - inner[0], height: rect.height + viewport.height - inner[1] };
+                const shown = await this.driver.Command("GET", "/window/rect");
+                rect = { width: shown.width + viewport.width - inner[0], height: shown.height + viewport.height - inner[1] };
             }
             // MiniBrowser's bar keeps its window from being narrower than
             // some 450 CSS pixels.
