@@ -8,6 +8,7 @@
 
 #include "case_fold.h"
 #include "card_console.h"
+#include "card_files.h"
 #include "card_report.h"
 #include "message_text.h"
 #include "progress_bar.h"

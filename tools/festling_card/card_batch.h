@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "card_files.h"
+#include "file_replacement.h"
 #include "copy_writer.h"
 #include "csv_list.h"
 #include "message_template.h"

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "card_files.h"
+#include "file_replacement.h"
 #include "message_text.h"
 #include "personalise/exe_writer.h"
 #include "personalise/message_resource.h"

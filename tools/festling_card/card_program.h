@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "card_files.h"
+#include "file_replacement.h"
 #include "copy_writer.h"
 #include "message_text.h"
 #include "personalise/exe_writer.h"

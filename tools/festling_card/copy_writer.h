@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "card_files.h"
+#include "file_replacement.h"
 
 class CCopyWriter {
 public:

@@ -7,7 +7,7 @@
 
 #include "card_commands.h"
 #include "card_console.h"
-#include "card_files.h"
+#include "interrupt_cleanup.h"
 #include "card_report.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "card_commands.h"
 #include "card_files.h"
+#include "file_fault.h"
 #include "card_program.h"
 #include "card_report.h"
 #include "command_options.h"

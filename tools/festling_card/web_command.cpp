@@ -5,6 +5,7 @@
 #include "card_commands.h"
 #include "card_console.h"
 #include "card_files.h"
+#include "file_fault.h"
 #include "card_report.h"
 #include "card_web_page.h"
 #include "command_options.h"
