@@ -7,7 +7,7 @@
 
 #include "base/gdi_scope.h"
 #include "card/card_animation.h"
-#include "card/card_links.h"
+#include "card/area_code_resource.h"
 #include "card/card_view.h"
 #include "core/key_sequence.h"
 #include "engine/show_monitor.h"
@@ -98,8 +98,8 @@ INT_PTR CardState::OnInitDialog(HWND dialog)
     m_window = dialog;
     g_openCard = dialog;
 
-    UseFigPalette(MAKEINTRESOURCEA(kCardPicture));
-    m_faceImage.Reset(FigLoadBitmap(m_instance, kCardPicture));
+    UseFigPalette(MAKEINTRESOURCEA(kGreetingCardPicture));
+    m_faceImage.Reset(FigLoadBitmap(m_instance, kGreetingCardPicture));
     int width, height;
     if (m_faceImage.Get() != nullptr) {
         width = GetBitmapWidth(m_faceImage.Get());
@@ -167,7 +167,7 @@ INT_PTR CardState::OnMouseMove(LPARAM lParam)
     HCURSOR cursor = m_linkCursor;
     if (CardAreaHolds(PersonaliseArea, x, y))
         cursor = m_personaliseCursor;
-    else if (m_links.FindHover(x, y) == 2)
+    else if (m_links.FindHover(x, y) == kCardSendRow)
         cursor = m_sendCursor;
     SetCursor(cursor);
     return 0;

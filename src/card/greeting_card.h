@@ -6,7 +6,9 @@
 
 #include "core/resource_ids.h"
 #include "base/unique_handle.h"
-#include "card/card_links.h"
+#include "card/area_code_resource.h"
+#include "core/card_link_rows.h"
+#include "core/card_timing.h"
 #include "personalise/personalise_copy.h"
 
 class CCardAnimation;
@@ -15,16 +17,16 @@ struct StagePlace;
 
 enum {
     kCardDialog = IDD_CARD,
-    kCardPicture = IDF_CARD_PICTURE,
+    kGreetingCardPicture = IDF_CARD_PICTURE,
     kCardAnimationFig = IDF_CARD_ANIMATION,
     kLinkCursor = IDC_LINK_CURSOR,
     kSendCursor = IDC_SEND_CURSOR,
     kPersonaliseCursor = IDC_PERSONALISE_CURSOR,
     kCloseTimer = 1,
     kAnimationTimer = 2,
-    kCloseTimerMilliseconds = 1000,
-    kAnimationTimerMilliseconds = 50,
-    kCloseAfterTicks = 120,
+    kCloseTimerMilliseconds = kCardCloseTickMilliseconds,
+    kAnimationTimerMilliseconds = kCardAnimationTickMilliseconds,
+    kCloseAfterTicks = kCardCloseAfterTicks,
 };
 
 // What the card asks of the show it opens over: the show pauses for good
@@ -68,7 +70,7 @@ public:
     HWND Window() const { return m_window; }
     HWND OwnerWindow() const { return m_ownerWindow; }
     const CCardAnimation* Animation() const { return m_animation; }
-    const CCardLinks& Links() const { return m_links; }
+    const CCardLinkRows& Links() const { return m_links; }
     HCURSOR LinkCursor() const { return m_linkCursor; }
     HCURSOR SendCursor() const { return m_sendCursor; }
     HCURSOR PersonaliseCursor() const { return m_personaliseCursor; }
@@ -95,7 +97,7 @@ private:
     int m_closeCountdown;             // ticks of timer 1 seen so far; a click keeps it, the command's end resets it
     bool m_countdownPaused;           // a dialog of the personalise command is open
     HWND m_window;                    // the open card, null until it opens and once it closed
-    CCardLinks m_links;
+    CCardLinkRows m_links;
     CCardView* m_view;                // the monitor and the scale; ShowGreetingCard's
 };
 

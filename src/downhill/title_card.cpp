@@ -8,7 +8,7 @@
 
 namespace {
 
-enum { kCardWidth = 282, kCardHeight = 155, kCardPicture = IDF_TITLE_CARD };
+enum { kCardWidth = 282, kCardHeight = 155, kTitleCardPicture = IDF_TITLE_CARD };
 // Five seconds of title.
 enum { kTitleSteps = 50 };
 
@@ -31,7 +31,7 @@ void CTitleCard::SetPhase(int phase)
         // Centred on the screen itself, not on the stage.
         MoveTo((stage->ScreenWidth() - kCardWidth) / 2, (stage->ScreenHeight() - kCardHeight) / 2);
         Place(m_rect.left, m_rect.top, kCardWidth, kCardHeight);
-        LoadStrip(kCardPicture, 0, kImageKindFig);
+        LoadStrip(kTitleCardPicture, 0, kImageKindFig);
         Show();
         m_ticks = 0;
         break;

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "card/card_animation.h"
-#include "card/card_links.h"
+#include "card/area_code_resource.h"
 #include "card_fixture.h"
 #include "graphics/palette.h"
 #include "site_config.h"
@@ -35,7 +35,7 @@ std::vector<ModuleResource> CardResources(bool withAnimation, bool withAreaCode)
     std::vector<ModuleResource> list;
     list.push_back({RT_DIALOG, kCardDialog, ProgramResource(RT_DIALOG, kCardDialog)});
     list.push_back({RT_DIALOG, kMessageDialog, ProgramResource(RT_DIALOG, kMessageDialog)});
-    list.push_back({kFigType, kCardPicture, MakeFig(-1, kCardWidth, kCardHeight,
+    list.push_back({kFigType, kGreetingCardPicture, MakeFig(-1, kCardWidth, kCardHeight,
                                                     {Solid(0, 0, kCardWidth, kCardHeight, kYellow, 0)})});
     if (withAnimation) {
         list.push_back({kFigType, kCardAnimationFig,

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/card_links.h"
+#include "core/card_link_rows.h"
 #include "site_config.h"
 
 namespace {
@@ -20,7 +20,7 @@ const int kHeight = 359;
 
 TEST(CardLinks, RowsAreSearchedFromTheLastAndEdgesAreOutside)
 {
-    CCardLinks links;
+    CCardLinkRows links;
     links.SetAreas(kWidth, kHeight, "ym1");
     struct Case {
         int x, y, row;
@@ -36,7 +36,7 @@ TEST(CardLinks, RowsAreSearchedFromTheLastAndEdgesAreOutside)
 
 TEST(CardLinks, UrlsCarryTheSceneAndTheAreaCode)
 {
-    CCardLinks links;
+    CCardLinkRows links;
     links.SetAreas(kWidth, kHeight, "ym1");
     links.SetAreas(kWidth, kHeight, "ym1"); // fitted twice, still one code
     struct Case {
@@ -79,7 +79,7 @@ TEST(CardLinks, UrlsCarryTheSceneAndTheAreaCode)
 
 TEST(CardLinks, HoverRowsAndThePersonaliseAreaAreTheirOwn)
 {
-    CCardLinks links;
+    CCardLinkRows links;
     links.SetAreas(kWidth, kHeight, "ym1");
     struct Case {
         int x, y, hover;
@@ -97,7 +97,7 @@ TEST(CardLinks, HoverRowsAndThePersonaliseAreaAreTheirOwn)
 
 TEST(CardLinks, NoRowNoCodeAndNoSceneGiveSafeUrls)
 {
-    CCardLinks links;
+    CCardLinkRows links;
     links.SetAreas(kWidth, kHeight, nullptr);
     char url[kCardUrlSize];
     struct Case {

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "core/card_links.h"
+#include "core/card_link_table.h"
 #include "core/resource_ids.h"
 
 enum { kAreaCodeResource = IDR_AREA_CODE };

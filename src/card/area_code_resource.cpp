@@ -1,4 +1,4 @@
-#include "card/card_links.h"
+#include "card/area_code_resource.h"
 
 #include <stdio.h>
 
