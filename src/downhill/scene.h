@@ -68,6 +68,9 @@ public:
     int m_stageY;
 };
 
+// The tag the downhill scene is made with, on every platform.
+enum { kDownhillSceneTag = 10 };
+
 CDownhillScene* CreateDownhillScene(CStagePlatform* platform, CSceneHost* host, int tag);
 
 // The scene an actor plays in (every downhill actor is created by it).

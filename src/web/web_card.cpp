@@ -4,23 +4,22 @@
 #include <stddef.h>
 
 #include "core/area_code.h"
-#include "core/card_links.h"
+#include "core/card_link_rows.h"
 #include "core/key_sequence.h"
 #include "site_config.h"
+#include "web/web_call.h"
 
 namespace {
 
-CCardLinks g_links;
+CCardLinkRows g_links;
 char g_url[kCardUrlSize];
 
 } // namespace
 
-extern "C" {
-
 // Fits the rows to a card picture of width x height and gives row 1 the
 // area code: the bytes of the program's CONFIG resource (the page keeps
 // them), up to their size or a NUL.
-void WebCardSetAreas(int width, int height, const char* code, size_t size)
+WEB_CALL void WebCardSetAreas(int width, int height, const char* code, size_t size)
 {
     char areaCode[kCardUrlSize];
     CopyAreaCode(code, size, areaCode, sizeof areaCode);
@@ -29,7 +28,7 @@ void WebCardSetAreas(int width, int height, const char* code, size_t size)
 
 // The URL of row for the scene's name and tag (NUL-terminated UTF-8): valid
 // until the next call; empty for a row that closes the card or no row.
-const char* WebCardUrl(int row, const char* sceneName, const char* sceneTag)
+WEB_CALL const char* WebCardUrl(int row, const char* sceneName, const char* sceneTag)
 {
     g_links.FormatUrl(row, sceneName, sceneTag, g_url, sizeof g_url);
     return g_url;
@@ -38,7 +37,7 @@ const char* WebCardUrl(int row, const char* sceneName, const char* sceneTag)
 // Where an animation of width x height plays on a card picture of
 // cardWidth x cardHeight: left, top, right and bottom, valid until the next
 // call.
-const int* WebCardAnimationArea(int cardWidth, int cardHeight, int width, int height)
+WEB_CALL const int* WebCardAnimationArea(int cardWidth, int cardHeight, int width, int height)
 {
     static int area[4];
     const CardArea place = CardAnimationArea(cardWidth, cardHeight, width, height);
@@ -53,7 +52,7 @@ const int* WebCardAnimationArea(int cardWidth, int cardHeight, int width, int he
 // personalise area: left, top, right and bottom in picture pixels, valid
 // until the next call; all zero for any other row. The page lays its
 // controls over them, so that the keyboard and touch reach each area.
-const int* WebCardArea(int row)
+WEB_CALL const int* WebCardArea(int row)
 {
     static int area[4];
     CardArea place = {0, 0, 0, 0};
@@ -69,16 +68,14 @@ const int* WebCardArea(int row)
 }
 
 // The card's caption: the host of the product's web site.
-const char* WebCardCaption()
+WEB_CALL const char* WebCardCaption()
 {
     return FESTLING_PRODUCT_HOST;
 }
 
 // A virtual-key code typed while Ctrl is held: 0, or the 1-based row of the
 // key sequences it completed (1 personalises).
-int WebCardKey(int key)
+WEB_CALL int WebCardKey(int key)
 {
     return MatchKeySequence(key & 0xFF);
 }
-
-} // extern "C"

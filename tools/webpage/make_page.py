@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""make_page.py TEMPLATE MODULE.js ART.bin CARD.js FRAMES.bin RESOURCES.rc
-OUT.html: the web edition as one self-contained page: the module (its
+"""make_page.py TEMPLATE MODULE.js ART.bin FRAMES.bin RESOURCES.rc OUT.html
+CARD.js...: the web edition as one self-contained page: the module (its
 WebAssembly inside), the picture pack and the program's tune (base64), the
 program's own greeting message put into the template, and the greeting
-card's script with the card animation's images (webart --frames) and the
-link area code, and the program's icon as the page's own. The tune, the
+card's scripts, one after another in the order given, with the card
+animation's images (webart --frames) and the link area code, and the
+program's icon as the page's own. The tune, the
 message, the area code and the icon are the files the resource script names
 for IDM_MUSIC, IDR_MESSAGE, IDR_AREA_CODE and IDI_FESTLING, so the page
 plays, says, links and looks like what festling.exe does. Refuses a page over 512
@@ -39,16 +40,20 @@ def message_attribute(stored):
 
 
 def main():
-    if len(sys.argv) != 8:
+    if len(sys.argv) < 8:
         print(__doc__, file=sys.stderr)
         return 2
-    template_path, module_path, art_path, card_path, frames_path, script_path, out_path = sys.argv[1:]
+    template_path, module_path, art_path, frames_path, script_path, out_path = sys.argv[1:7]
+    card_paths = sys.argv[7:]
+    card_path = " ".join(card_paths)
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
     with open(module_path, encoding="utf-8") as f:
         module = f.read()
-    with open(card_path, encoding="utf-8") as f:
-        card = f.read()
+    card = ""
+    for path in card_paths:
+        with open(path, encoding="utf-8") as f:
+            card += f.read()
     with open(script_path, encoding="utf-8") as f:
         script = f.read()
     try:

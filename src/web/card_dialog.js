@@ -10,31 +10,20 @@
 // the card opens as a plain element with the same role, focus held inside
 // and Escape closing it. The card reads its picture, link table and message
 // rule through the ride's module, which the page hands over once it is
-// loaded (FestlingCard.attach).
+// loaded (FestlingCard.attach); it plays the animation through
+// FestlingCardAnimation (card_animation.js), writes the page with another
+// message through FestlingPageWriter (card_page_writer.js), and takes the
+// numbers it shares with the program from FestlingFacts (made from the
+// core's headers by tools/webpage/make_facts.py).
 // FestlingCard.open({ name, folder, message, scale }): the scene's name and
 // folder for the links, the message shown now, the page's whole-number
 // scale (device pixels per picture pixel).
 "use strict";
 window.FestlingCard = (function () {
-    const cardFrames = "@CARDFRAMES@";
     const areaCode = "@AREACODE@";
-    const kCardPicture = 1200;
-    const kCloseTickMs = 1000;
-    const kCloseAfterTicks = 120;
-    const kAnimationTickMs = 50;
-    const kPersonaliseSequence = 1;
-    const kAnimationCacheSize = 20;
-    const kSendRow = 2;
     const kPersonaliseRow = -1;
     // The smallest side of a control a finger can hit, in CSS pixels.
     const kSmallestTarget = 44;
-    // The page as it came, before the ride's script changed anything in it
-    // (this script runs last, and the ride waits for the whole page first):
-    // what a download writes again with another message.
-    const pageSource = "<!DOCTYPE html>\n" + document.documentElement.outerHTML;
-    // Written in two pieces, so that this script never holds the mark that
-    // festling-card looks for in the page.
-    const messageMark = '<meta name="festling-message" ' + 'content="';
 
     const style = `
 .festling-card { padding: 0; border: 1px solid #555; background: #d4d0c8; color: #000;
@@ -76,10 +65,6 @@ window.FestlingCard = (function () {
     function Bytes(base64) {
         return Uint8Array.from(atob(base64), c => c.charCodeAt(0));
     }
-    async function Inflate(bytes) {
-        return new Uint8Array(await new Response(
-            new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"))).arrayBuffer());
-    }
     // Hands bytes (NUL-terminated when asked) to a call of the module in its
     // own memory.
     function WithBytes(bytes, call, terminated) {
@@ -101,114 +86,12 @@ window.FestlingCard = (function () {
         return new TextDecoder().decode(module.HEAPU8.slice(at, end));
     }
 
-    // The card animation's images (tools/webart --frames), each a canvas of
-    // its own whose key-coloured pixels are see-through.
-    async function ReadFrames() {
-        const bytes = await Inflate(Bytes(cardFrames));
-        const view = new DataView(bytes.buffer);
-        if (bytes.length < 12 || String.fromCharCode(...bytes.subarray(0, 4)) !== "FWF1")
-            return null;
-        const frames = { width: view.getUint16(4, true), height: view.getUint16(6, true),
-                         loopCount: view.getInt16(8, true), images: [] };
-        let at = 12;
-        for (let i = view.getUint16(10, true); i > 0; --i) {
-            if (bytes.length - at < 16)
-                return null;
-            const image = { x: view.getInt16(at, true), y: view.getInt16(at + 2, true),
-                            width: view.getUint16(at + 4, true), height: view.getUint16(at + 6, true),
-                            delay: view.getUint16(at + 8, true) * 10, disposal: view.getInt16(at + 10, true),
-                            key: bytes[at + 12] ? `rgb(${bytes[at + 13]}, ${bytes[at + 14]}, ${bytes[at + 15]})` : null };
-            at += 16;
-            const size = image.width * image.height * 4;
-            if (bytes.length - at < size || size === 0)
-                return null;
-            image.canvas = document.createElement("canvas");
-            image.canvas.width = image.width;
-            image.canvas.height = image.height;
-            image.canvas.getContext("2d").putImageData(
-                new ImageData(new Uint8ClampedArray(bytes.buffer, at, size).slice(), image.width, image.height), 0, 0);
-            at += size;
-            frames.images.push(image);
-        }
-        return frames.images.length > 0 ? frames : null;
-    }
-
-    // Plays the images as the program's card does: each composed over the
-    // last on a canvas that starts black, for its own delay; the disposal of
-    // an image acts at the next step only when the image was decoded anew
-    // (the program keeps 20 decoded images); after the last image back to the
-    // first, for ever or for the file's count of repeats.
-    function Animation(frames) {
-        const canvas = document.createElement("canvas");
-        canvas.width = frames.width;
-        canvas.height = frames.height;
-        const context = canvas.getContext("2d");
-        context.fillStyle = "#000";
-        context.fillRect(0, 0, canvas.width, canvas.height);
-        const saved = document.createElement("canvas");
-        saved.width = frames.width;
-        saved.height = frames.height;
-        const cache = [];
-        let nextEvict = 0, number = 0, loopsLeft = frames.loopCount, due = 0, shown = null, decoded = false;
-        function Advance(now) {
-            const previous = shown, previousDisposal = decoded && shown ? shown.disposal : -1;
-            ++number;
-            if (number > frames.images.length) {
-                if (frames.loopCount <= 0) {
-                    number = 1;
-                } else if (loopsLeft > 0) {
-                    --loopsLeft;
-                    number = 1;
-                } else {
-                    --number;
-                }
-            }
-            decoded = !cache.includes(number);
-            if (decoded) {
-                if (cache.length < kAnimationCacheSize) {
-                    cache.push(number);
-                } else {
-                    cache[nextEvict] = number;
-                    nextEvict = (nextEvict + 1) % kAnimationCacheSize;
-                }
-            }
-            const image = frames.images[number - 1];
-            due = now + image.delay;
-            if (previous && previousDisposal === 2 && image.key !== null) {
-                context.fillStyle = image.key;
-                context.fillRect(previous.x, previous.y, previous.width, previous.height);
-            } else if (previous && previousDisposal === 3) {
-                context.clearRect(previous.x, previous.y, previous.width, previous.height);
-                context.drawImage(saved, 0, 0, previous.width, previous.height,
-                                  previous.x, previous.y, previous.width, previous.height);
-            }
-            if (decoded && image.disposal === 3) {
-                const keep = saved.getContext("2d");
-                keep.clearRect(0, 0, saved.width, saved.height);
-                keep.drawImage(canvas, image.x, image.y, image.width, image.height, 0, 0, image.width, image.height);
-            }
-            context.drawImage(image.canvas, image.x, image.y);
-            shown = image;
-        }
-        return {
-            canvas,
-            get frameNumber() { return number; },
-            // True when the image changed.
-            Tick(now) {
-                if (number !== 0 && now - due < 0)
-                    return false;
-                Advance(now);
-                return true;
-            },
-        };
-    }
-
     function PictureCanvas() {
-        const width = module._WebPictureWidth(kCardPicture), height = module._WebPictureHeight(kCardPicture);
+        const width = module._WebPictureWidth(FestlingFacts.IDF_CARD_PICTURE), height = module._WebPictureHeight(FestlingFacts.IDF_CARD_PICTURE);
         const canvas = document.createElement("canvas");
         canvas.width = width;
         canvas.height = height;
-        const at = module._WebPicture(kCardPicture);
+        const at = module._WebPicture(FestlingFacts.IDF_CARD_PICTURE);
         if (at !== 0 && width > 0 && height > 0) {
             const pixels = new Uint8ClampedArray(module.HEAPU8.slice(at, at + width * height * 4).buffer);
             canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
@@ -221,47 +104,6 @@ window.FestlingCard = (function () {
         for (const child of children || [])
             element.append(child);
         return element;
-    }
-
-    // The page's own HTML with message in the place festling-card writes
-    // it: every line break as a numeric reference, which the HTML parser
-    // keeps, where a raw one would be normalised.
-    function PageWith(message) {
-        const start = pageSource.indexOf(messageMark);
-        const end = start < 0 ? -1 : pageSource.indexOf('"', start + messageMark.length);
-        if (end < 0)
-            return null;
-        const escaped = message.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-            .replace(/"/g, "&quot;").replace(/'/g, "&#x27;").replace(/\r/g, "&#13;").replace(/\n/g, "&#10;");
-        return pageSource.slice(0, start + messageMark.length) + escaped + pageSource.slice(end);
-    }
-
-    // The file name a download of the page takes: "festling-" and the name
-    // the greeting is for ("Dear Anna," gives festling-anna.html) or else its
-    // first words, in letters and digits of plain ASCII (accents dropped);
-    // festling.html when nothing of the message is left.
-    const kSalutations = new Set(["dear", "dearest", "hi", "hello", "hey", "to", "for", "liebe", "lieber", "liebes",
-                                  "hallo", "cher", "chere", "querida", "querido", "caro", "cara", "hola", "beste", "lieve"]);
-    const kLongestSlug = 40;
-    function DownloadName(message) {
-        const words = message.split(/\n/)[0].normalize("NFKD").replace(/[\u0300-\u036f'\u2019]/g, "").toLowerCase()
-            .split(/[^a-z0-9]+/).filter(word => word !== "");
-        const named = words.length > 1 && kSalutations.has(words[0]) ? [words[1]] : words.slice(0, 3);
-        let slug = named.join("-");
-        if (slug.length > kLongestSlug)
-            slug = slug.slice(0, kLongestSlug).replace(/-[^-]*$/, "") || slug.slice(0, kLongestSlug);
-        return slug === "" ? "festling.html" : `festling-${slug}.html`;
-    }
-
-    // The address that opens this page with message: the page's own, its
-    // fragment #m= and the percent-encoded UTF-8 of the text.
-    function LinkTo(message) {
-        return location.href.split("#")[0] + "#m=" + encodeURIComponent(message);
-    }
-
-    // A page opened from a file has no address another person can open.
-    function FromFile() {
-        return location.protocol === "file:";
     }
 
     function Open(options) {
@@ -351,7 +193,7 @@ window.FestlingCard = (function () {
     async function Show(state) {
         if (module === null)
             throw new Error("the page has not handed the card its module");
-        const frames = await ReadFrames();
+        const frames = await FestlingCardAnimation.read();
         if (card !== state)
             return;
         if (!document.getElementById("festling-card-style"))
@@ -449,7 +291,7 @@ window.FestlingCard = (function () {
         const sendArea = Element("button", { type: "button", className: "festling-card-area" });
         sendArea.dataset.kind = "send";
         sendArea.setAttribute("aria-label", "Send this greeting");
-        Place(sendArea, AreaOf(kSendRow), 2 + kSendRow);
+        Place(sendArea, AreaOf(FestlingFacts.kCardSendRow), 2 + FestlingFacts.kCardSendRow);
         areas.push(personaliseArea, sendArea);
         const encoder = new TextEncoder();
         for (const row of [0, 1, 3, 4]) {
@@ -486,7 +328,7 @@ window.FestlingCard = (function () {
 
         let animation = null, area = null;
         if (frames !== null) {
-            animation = Animation(frames);
+            animation = FestlingCardAnimation.player(frames);
             const place = module._WebCardAnimationArea(width, height, frames.width, frames.height) >> 2;
             const [left, top, right, bottom] = module.HEAP32.slice(place, place + 4);
             area = { left, top, width: right - left, height: bottom - top };
@@ -508,9 +350,9 @@ window.FestlingCard = (function () {
             clearInterval(closeTimer);
             closeTimer = setInterval(() => {
                 dialog.dataset.closeCountdown = ++ticks;
-                if (ticks >= kCloseAfterTicks)
+                if (ticks >= FestlingFacts.kCardCloseAfterTicks)
                     Close();
-            }, kCloseTickMs);
+            }, FestlingFacts.kCardCloseTickMilliseconds);
         }
         function PauseCountdown() {
             clearInterval(closeTimer);
@@ -542,8 +384,8 @@ window.FestlingCard = (function () {
         function OfferSending(message, page) {
             PauseCountdown();
             form.hidden = true;
-            const url = LinkTo(message);
-            const fromFile = FromFile();
+            const url = FestlingPageWriter.linkTo(message);
+            const fromFile = FestlingPageWriter.fromFile();
             link.href = url;
             linkText.value = url;
             linkPart.hidden = fromFile;
@@ -558,7 +400,7 @@ window.FestlingCard = (function () {
             download.hidden = downloadUrl === null;
             if (downloadUrl !== null) {
                 download.href = downloadUrl;
-                download.download = DownloadName(message);
+                download.download = FestlingPageWriter.downloadName(message);
                 download.textContent = `Download the card as one file (${download.download})`;
             } else {
                 download.removeAttribute("href");
@@ -612,7 +454,7 @@ window.FestlingCard = (function () {
             RestartCountdown();
             sendArea.focus();
         });
-        sendArea.addEventListener("click", () => OfferSending(state.message, PageWith(state.message)));
+        sendArea.addEventListener("click", () => OfferSending(state.message, FestlingPageWriter.pageWith(state.message)));
         personaliseArea.addEventListener("click", Personalise);
 
         pictureBox.addEventListener("pointermove", event => {
@@ -631,7 +473,7 @@ window.FestlingCard = (function () {
             // The program's sequences are of virtual-key codes: a letter's is
             // its capital, whatever the keyboard's layout makes of it.
             const key = /^Key[A-Z]$/.test(event.code) ? event.code.charCodeAt(3) : event.keyCode;
-            if (module._WebCardKey(key) === kPersonaliseSequence) {
+            if (module._WebCardKey(key) === FestlingFacts.kPersonaliseSequence) {
                 event.preventDefault();
                 Personalise();
             }
@@ -661,7 +503,7 @@ window.FestlingCard = (function () {
                 messageBox.focus();
                 return;
             }
-            const page = PageWith(text);
+            const page = FestlingPageWriter.pageWith(text);
             if (page === null) {
                 note.textContent = "This page cannot be written again with another message.";
                 note.hidden = false;
@@ -696,7 +538,7 @@ window.FestlingCard = (function () {
             state.animationTimer = setInterval(() => {
                 if (animation.Tick(performance.now()))
                     Paint();
-            }, kAnimationTickMs);
+            }, FestlingFacts.kCardAnimationTickMilliseconds);
         }
         Paint();
         modal.Show();
@@ -736,5 +578,5 @@ window.FestlingCard = (function () {
         module = loaded;
     }
 
-    return { open: Open, attach: Attach, downloadName: DownloadName };
+    return { open: Open, attach: Attach, downloadName: FestlingPageWriter.downloadName };
 })();
