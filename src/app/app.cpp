@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/main_window.h"
+#include "core/heap_array.h"
 #include "app/music.h"
 #include "card/greeting_card.h"
 #include "downhill/scene.h"
@@ -114,12 +115,11 @@ void CApp::AddScene(const char* commandLine)
     char sceneName[kSceneNameSize] = "";
     int startMode = 0;
     size_t length = strlen(commandLine);
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy == nullptr)
+    CHeapArray<char> copy;
+    if (!copy.Allocate(length + 1))
         return;
-    memcpy(copy, commandLine, length + 1);
-    ParseCommandLine(copy, sceneName, &startMode);
-    delete[] copy;
+    memcpy(copy.Data(), commandLine, length + 1);
+    ParseCommandLine(copy.Data(), sceneName, &startMode);
     m_engine->AddScene(sceneName);
 }
 

@@ -77,32 +77,27 @@ LRESULT OnSettingChange(HWND hwnd, CApp* app, WPARAM wParam, LPARAM lParam)
 LRESULT OnAddScene(CApp* app, LPARAM lParam)
 {
     HGLOBAL block = reinterpret_cast<HGLOBAL>(lParam);
-    char* text = CopyCommandBlock(block);
-    if (text != nullptr) {
-        if (app)
-            app->AddScene(text);
-        delete[] text;
-    }
+    CHeapArray<char> text = CopyCommandBlock(block);
+    if (text.Data() != nullptr && app)
+        app->AddScene(text.Data());
     return 0;
 }
 
 } // namespace
 
-char* CopyCommandBlock(HGLOBAL block)
+CHeapArray<char> CopyCommandBlock(HGLOBAL block)
 {
+    CHeapArray<char> text;
     if (block == nullptr || (GlobalFlags(block) & GMEM_INVALID_HANDLE))
-        return nullptr;
+        return text;
     SIZE_T size = GlobalSize(block);
     const char* bytes = size ? static_cast<const char*>(GlobalLock(block)) : nullptr;
-    char* text = nullptr;
     if (bytes != nullptr) {
-        // A block without a NUL is read only up to its own size.
+        // A block without a NUL is read only up to its own size; the copy
+        // is made zeroed, so it ends in its NUL.
         size_t length = strnlen(bytes, size);
-        text = new (std::nothrow) char[length + 1];
-        if (text != nullptr) {
-            memcpy(text, bytes, length);
-            text[length] = '\0';
-        }
+        if (text.Allocate(length + 1))
+            memcpy(text.Data(), bytes, length);
         GlobalUnlock(block);
     }
     GlobalFree(block);

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include "core/heap_array.h"
+
 extern const wchar_t kMainClassName[];   // "trail"
 extern const wchar_t kMainWindowTitle[]; // "Festling"
 
@@ -19,6 +21,6 @@ ATOM RegisterMainClass(HINSTANCE module);
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Copies the command line out of a WM_USER block, reading no more than the
-// block holds. Returns a new NUL-terminated string (free with delete[]) or
-// null when the handle is not a usable block.
-char* CopyCommandBlock(HGLOBAL block);
+// block holds. Returns it NUL-terminated, or empty when the handle is not a
+// usable block.
+CHeapArray<char> CopyCommandBlock(HGLOBAL block);

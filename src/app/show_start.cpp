@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/single_show.h"
+#include "base/unique_handle.h"
 
 namespace {
 
@@ -45,14 +46,14 @@ int RunShow(HINSTANCE module, char* commandLine, StartFailure* failure)
 
 int StartShow(HINSTANCE module, char* commandLine, DWORD patienceMs)
 {
-    HANDLE showLock = nullptr;
-    if (!ClaimShowOrRaiseRunning(&showLock, patienceMs))
+    HANDLE claimed = nullptr;
+    if (!ClaimShowOrRaiseRunning(&claimed, patienceMs))
         return 0;
+    COwnedKernelHandle showLock(claimed);
     StartFailure failure;
     int result = RunShow(module, commandLine, &failure);
-    if (showLock != nullptr)
-        CloseHandle(showLock);
     // The user may start the show again as soon as the box shows.
+    showLock.Reset();
     if (failure != kStartDone)
         ReportStartFailure(failure);
     return result;

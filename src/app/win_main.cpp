@@ -1,10 +1,9 @@
 // Process entry: the replacement steps, or a normal start with the message loop.
 #include <windows.h>
 
-#include <new>
-
 #include "base/own_path.h"
 #include "base/utf16_text.h"
+#include "core/heap_array.h"
 
 #include "app/main_window.h"
 #include "app/replacement.h"
@@ -17,14 +16,14 @@ static const wchar_t kPathTooLongText[] =
 
 // The arguments in UTF-8 for the show's own switches (a scene name, a start
 // mode): the command line is read as UTF-16, never through the code page.
-static char* ArgumentsInUtf8(const wchar_t* arguments)
+static CHeapArray<char> ArgumentsInUtf8(const wchar_t* arguments)
 {
+    CHeapArray<char> text;
     size_t length = wcslen(arguments);
     if (length > 0x7FFFFFF)
-        return nullptr;
+        return text;
     int capacity = static_cast<int>(length * 3 + 1);
-    char* text = new (std::nothrow) char[capacity];
-    if (text != nullptr && Utf16ToUtf8(arguments, text, capacity) < 0)
+    if (text.Allocate(static_cast<size_t>(capacity)) && Utf16ToUtf8(arguments, text.Data(), capacity) < 0)
         text[0] = '\0';
     return text;
 }
@@ -44,12 +43,10 @@ int WINAPI WinMain(HINSTANCE module, HINSTANCE previous, LPSTR, int show)
         MessageBoxW(nullptr, kDamagedCopyText, kMainWindowTitle, MB_OK | MB_ICONERROR);
         return 1;
     }
-    char* commandLine = ArgumentsInUtf8(arguments);
-    if (commandLine == nullptr) {
+    CHeapArray<char> commandLine = ArgumentsInUtf8(arguments);
+    if (commandLine.Data() == nullptr) {
         ReportStartFailure(kStartNoApplication);
         return 1;
     }
-    int result = StartShow(module, commandLine, kShowPatienceMs);
-    delete[] commandLine;
-    return result;
+    return StartShow(module, commandLine.Data(), kShowPatienceMs);
 }

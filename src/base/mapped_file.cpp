@@ -1,24 +1,13 @@
 #include "base/mapped_file.h"
 
-CMappedFile::CMappedFile() : m_file(INVALID_HANDLE_VALUE), m_mapping(nullptr), m_view(nullptr), m_size(0) {}
-
-CMappedFile::~CMappedFile()
-{
-    Close();
-}
+CMappedFile::CMappedFile() : m_size(0) {}
 
 void CMappedFile::Close()
 {
-    if (m_view != nullptr)
-        UnmapViewOfFile(m_view);
-    m_view = nullptr;
+    m_view.Reset();
     m_size = 0;
-    if (m_mapping != nullptr)
-        CloseHandle(m_mapping);
-    m_mapping = nullptr;
-    if (m_file != INVALID_HANDLE_VALUE)
-        CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    m_mapping.Reset();
+    m_file.Reset();
 }
 
 MapOutcome CMappedFile::Open(const wchar_t* path)
@@ -29,22 +18,23 @@ MapOutcome CMappedFile::Open(const wchar_t* path)
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return kNotMappable;
     // A running program shares its file for reading; a writer does not.
-    m_file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? kMapBusy : kNotMappable;
     }
+    m_file.Reset(file);
     DWORD high = 0;
-    DWORD low = GetFileSize(m_file, &high);
+    DWORD low = GetFileSize(file, &high);
     // An empty file cannot be mapped, and an executable never reaches 2 GB.
     bool usable = !(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0 && low != 0 &&
                   low <= 0x7FFFFFFFu;
     if (usable)
-        m_mapping = CreateFileMappingW(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (m_mapping != nullptr)
-        m_view = static_cast<const uint8_t*>(MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0));
-    if (m_view == nullptr) {
+        m_mapping.Reset(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (m_mapping.Get() != nullptr)
+        m_view.Reset(MapViewOfFile(m_mapping.Get(), FILE_MAP_READ, 0, 0, 0));
+    if (m_view.Get() == nullptr) {
         Close();
         return kNotMappable;
     }

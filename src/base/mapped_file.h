@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "base/unique_handle.h"
+
 enum MapOutcome {
     kMapped,       // the whole file is readable through Bytes()
     kNotMappable,  // missing, a folder, a bad name, empty, 2 GB or more, or no mapping could be made
@@ -14,7 +16,7 @@ enum MapOutcome {
 class CMappedFile {
 public:
     CMappedFile();
-    ~CMappedFile();
+    ~CMappedFile() { Close(); }
     CMappedFile(const CMappedFile&) = delete;
     CMappedFile& operator=(const CMappedFile&) = delete;
 
@@ -25,12 +27,13 @@ public:
     void Close();
 
     // The file's bytes while it is mapped, null otherwise.
-    const uint8_t* Bytes() const { return m_view; }
+    const uint8_t* Bytes() const { return static_cast<const uint8_t*>(m_view.Get()); }
     uint32_t Size() const { return m_size; }
 
 private:
-    HANDLE m_file;         // INVALID_HANDLE_VALUE when closed
-    HANDLE m_mapping;
-    const uint8_t* m_view;
+    // Closed in the reverse order of opening: the view, the mapping, the file.
+    COwnedKernelHandle m_file;
+    COwnedKernelHandle m_mapping;
+    COwnedFileView m_view;
     uint32_t m_size;
 };

@@ -47,8 +47,27 @@ struct DeleteGdiObject {
 struct FreeLoadedResource {
     void operator()(HGLOBAL resource) const { FreeResource(resource); }
 };
+struct DeleteMemoryDc {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct CloseKernelHandle {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+struct UnmapFileView {
+    void operator()(const void* view) const { UnmapViewOfFile(view); }
+};
 
 // A bitmap that its holder made and deletes.
 typedef CUniqueHandle<HBITMAP, DeleteGdiObject> COwnedBitmap;
 // A loaded resource, freed when its holder no longer reads it.
 typedef CUniqueHandle<HGLOBAL, FreeLoadedResource> COwnedResource;
+typedef CUniqueHandle<HFONT, DeleteGdiObject> COwnedFont;
+typedef CUniqueHandle<HPALETTE, DeleteGdiObject> COwnedPalette;
+// A memory DC its holder made (CreateCompatibleDC); bitmap_dc.h keeps one
+// with a bitmap selected.
+typedef CUniqueHandle<HDC, DeleteMemoryDc> COwnedMemoryDc;
+// A kernel object (file, mapping, event); empty is null, so a file whose
+// opening failed is held as null, never as INVALID_HANDLE_VALUE.
+typedef CUniqueHandle<HANDLE, CloseKernelHandle> COwnedKernelHandle;
+// A view of a file mapping.
+typedef CUniqueHandle<const void*, UnmapFileView> COwnedFileView;

@@ -3,8 +3,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <initializer_list>
-
 #include "base/gdi_scope.h"
 #include "card/card_view.h"
 #include "graphics/blit.h"
@@ -51,42 +49,25 @@ DWORD SystemClock()
 } // namespace
 
 CCardAnimation::CCardAnimation()
-    : m_view(nullptr), m_reader(nullptr), m_frameInfo(nullptr), m_canvas(nullptr), m_saved(nullptr), m_frameBitmap(nullptr),
-      m_mask(nullptr), m_work(nullptr), m_frameRect(), m_dueTime(0), m_window(nullptr),
+    : m_view(nullptr), m_reader(), m_frameInfo(), m_frameDecoded(false), m_canvas(), m_saved(), m_frameBitmap(nullptr),
+      m_mask(), m_work(), m_frameRect(), m_dueTime(0), m_window(nullptr),
       m_placement(), m_width(0), m_height(0), m_playState(kPlayStateStopped), m_frameNumber(0),
       m_keyColour(kNoKeyColour), m_nextEvict(0), m_cache(), m_loopsLeft(0), m_canvasRect(), m_clock(SystemClock)
 {
-}
-
-CCardAnimation::~CCardAnimation()
-{
-    free(m_frameInfo);
-    FigClose(m_reader);
-    for (CardAnimationFrame& entry : m_cache) {
-        if (entry.bitmap)
-            DeleteObject(entry.bitmap);
-    }
-    for (HBITMAP bitmap : {m_canvas, m_saved, m_mask, m_work}) {
-        if (bitmap)
-            DeleteObject(bitmap);
-    }
 }
 
 bool CCardAnimation::Open(HWND window, const void* bytes, size_t size, const RECT* placement)
 {
     m_placement = *placement;
     m_window = window;
-    if (m_reader != nullptr)
+    if (m_reader.Get() != nullptr)
         return true;
-    FigReader* reader = FigOpenMemory(bytes, size);
-    if (reader == nullptr)
-        return false;
+    COwnedFigReader opened(FigOpenMemory(bytes, size));
+    const FigReader* reader = opened.Get();
     // A file without images or without a canvas has nothing to play.
-    if (reader->imageCount == 0 || reader->width == 0 || reader->height == 0) {
-        FigClose(reader);
+    if (reader == nullptr || reader->imageCount == 0 || reader->width == 0 || reader->height == 0)
         return false;
-    }
-    m_reader = reader;
+    m_reader = static_cast<COwnedFigReader&&>(opened);
     m_width = reader->width;
     m_height = reader->height;
     m_loopsLeft = static_cast<uint16_t>(reader->loopCount);
@@ -94,16 +75,16 @@ bool CCardAnimation::Open(HWND window, const void* bytes, size_t size, const REC
     {
         ScopedGetDC screen;
         ScopedProgramPalette palette(screen);
-        m_canvas = CreateCompatibleBitmap(screen, m_width, m_height);
-        m_saved = CreateCompatibleBitmap(screen, m_width, m_height);
-        m_work = CreateCompatibleBitmap(screen, m_width, m_height);
-        m_mask = CreateBitmap(m_width, m_height, 1, 1, nullptr);
+        m_canvas.Reset(CreateCompatibleBitmap(screen, m_width, m_height));
+        m_saved.Reset(CreateCompatibleBitmap(screen, m_width, m_height));
+        m_work.Reset(CreateCompatibleBitmap(screen, m_width, m_height));
+        m_mask.Reset(CreateBitmap(m_width, m_height, 1, 1, nullptr));
     }
 
     RECT all = {0, 0, m_width, m_height};
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    FillArea(m_canvas, all, black);
-    FillArea(m_saved, all, black);
+    FillArea(m_canvas.Get(), all, black);
+    FillArea(m_saved.Get(), all, black);
     return true;
 }
 
@@ -137,35 +118,35 @@ void CCardAnimation::Draw(HDC dc, const RECT* area)
     if (m_frameBitmap == nullptr)
         return;
     if (m_view != nullptr)
-        m_view->Blit(dc, m_placement.left, m_placement.top, m_canvas, 0, 0, m_placement.right - m_placement.left,
+        m_view->Blit(dc, m_placement.left, m_placement.top, m_canvas.Get(), 0, 0, m_placement.right - m_placement.left,
                      m_placement.bottom - m_placement.top);
     else
-        BlitBitmapPart(dc, m_canvas, m_placement.left, m_placement.top, m_placement.right - m_placement.left,
+        BlitBitmapPart(dc, m_canvas.Get(), m_placement.left, m_placement.top, m_placement.right - m_placement.left,
                        m_placement.bottom - m_placement.top, 0, 0);
 }
 
-COLORREF CCardAnimation::KeyColourOf(const FigImageInfo* info) const
+COLORREF CCardAnimation::KeyColourOf(const FigImageInfo& info) const
 {
     // An index outside the 256-entry colour table names no colour.
-    if (info == nullptr || info->keyIndex < 0 || info->keyIndex > 255)
+    if (info.keyIndex < 0 || info.keyIndex > 255)
         return kNoKeyColour;
-    const uint8_t* entry = m_reader->palette + 4 * info->keyIndex;
+    const uint8_t* entry = m_reader.Get()->palette + 4 * info.keyIndex;
     return RGB(entry[2], entry[1], entry[0]);
 }
 
 void CCardAnimation::Advance()
 {
-    if (m_reader == nullptr)
+    FigReader* reader = m_reader.Get();
+    if (reader == nullptr)
         return;
     RECT previous = m_canvasRect;
-    int previousDisposal = m_frameInfo ? m_frameInfo->disposal : -1;
-    free(m_frameInfo);
-    m_frameInfo = nullptr;
+    int previousDisposal = m_frameDecoded ? m_frameInfo.disposal : -1;
+    m_frameDecoded = false;
 
     m_frameBitmap = nullptr;
     ++m_frameNumber;
-    if (m_frameNumber > m_reader->imageCount) {
-        if (m_reader->loopCount <= 0) {
+    if (m_frameNumber > reader->imageCount) {
+        if (reader->loopCount <= 0) {
             m_frameNumber = 1;
         } else if (m_loopsLeft > 0) {
             --m_loopsLeft;
@@ -190,29 +171,28 @@ void CCardAnimation::Advance()
 
     if (entry == nullptr) {
         if (m_frameNumber == 1)
-            FigRewind(m_reader);
+            FigRewind(reader);
         HBITMAP bitmap = nullptr;
-        FigReadImage(m_reader, &bitmap, &m_frameInfo);
+        m_frameDecoded = FigReadImage(reader, &bitmap, &m_frameInfo) == kFigImageRead;
         if (empty == nullptr) {
+            // The evicted image goes as the entry is cleared below.
             empty = &m_cache[m_nextEvict];
-            if (empty->bitmap)
-                DeleteObject(empty->bitmap);
             m_nextEvict = (m_nextEvict + 1) % kCardAnimationCacheSize;
         }
         entry = empty;
         *entry = CardAnimationFrame();
         entry->frameNumber = m_frameNumber;
-        entry->bitmap = bitmap;
-        entry->keyColour = KeyColourOf(m_frameInfo);
+        entry->bitmap.Reset(bitmap);
+        entry->keyColour = m_frameDecoded ? KeyColourOf(m_frameInfo) : kNoKeyColour;
         // An image that could not be read stays in the cache as an empty
         // picture with no delay, so that the file is not read out of step.
-        if (m_frameInfo != nullptr) {
-            entry->x = m_frameInfo->x;
-            entry->y = m_frameInfo->y;
-            entry->width = m_frameInfo->header.biWidth;
-            entry->height = abs(m_frameInfo->header.biHeight);
+        if (m_frameDecoded) {
+            entry->x = m_frameInfo.x;
+            entry->y = m_frameInfo.y;
+            entry->width = m_frameInfo.header.biWidth;
+            entry->height = abs(m_frameInfo.header.biHeight);
             // A negative time would put the next image weeks away.
-            entry->delay = m_frameInfo->delay > 0 ? m_frameInfo->delay * 10 : 0;
+            entry->delay = m_frameInfo.delay > 0 ? m_frameInfo.delay * 10 : 0;
         }
     }
 
@@ -223,10 +203,10 @@ void CCardAnimation::Advance()
     m_keyColour = entry->keyColour;
 
     DisposePrevious(previousDisposal, previous, entry->keyColour);
-    if (m_frameInfo != nullptr && m_frameInfo->disposal == 3)
-        CopyBitmapPart(m_saved, 0, 0, entry->width, entry->height, m_canvas, entry->x, entry->y);
+    if (m_frameDecoded && m_frameInfo.disposal == 3)
+        CopyBitmapPart(m_saved.Get(), 0, 0, entry->width, entry->height, m_canvas.Get(), entry->x, entry->y);
 
-    m_frameBitmap = entry->bitmap;
+    m_frameBitmap = entry->bitmap.Get();
     if (m_frameBitmap != nullptr)
         Compose(*entry, entry->x, entry->y);
 }
@@ -238,21 +218,21 @@ void CCardAnimation::DisposePrevious(int disposal, const RECT& previous, COLORRE
         if (incomingKey == kNoKeyColour)
             return;
         ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(incomingKey));
-        FillArea(m_canvas, previous, brush);
+        FillArea(m_canvas.Get(), previous, brush);
     } else if (disposal == 3) {
         // What lay under the previous image comes back.
-        CopyBitmapPart(m_canvas, previous.left, previous.top, previous.right - previous.left,
-                       previous.bottom - previous.top, m_saved, 0, 0);
+        CopyBitmapPart(m_canvas.Get(), previous.left, previous.top, previous.right - previous.left,
+                       previous.bottom - previous.top, m_saved.Get(), 0, 0);
     }
 }
 
 void CCardAnimation::Compose(const CardAnimationFrame& frame, int canvasX, int canvasY)
 {
     if (frame.keyColour == kNoKeyColour) {
-        CopyBitmapPart(m_canvas, canvasX, canvasY, frame.width, frame.height, frame.bitmap, 0, 0);
+        CopyBitmapPart(m_canvas.Get(), canvasX, canvasY, frame.width, frame.height, frame.bitmap.Get(), 0, 0);
         return;
     }
-    ScopedMemoryDC dc(ScopedGetDC(), m_canvas);
+    ScopedMemoryDC dc(ScopedGetDC(), m_canvas.Get());
     if (dc == nullptr)
         return;
     // The work bitmaps are the canvas's size; nothing beyond it shows anyway.
@@ -261,5 +241,5 @@ void CCardAnimation::Compose(const CardAnimationFrame& frame, int canvasX, int c
     // BlitColourKeyed leaves the program palette in its destination; the
     // canvas DC gets its own back at the end of the scope.
     ScopedProgramPalette palette(dc);
-    BlitColourKeyed(dc, frame.bitmap, m_mask, m_work, canvasX, canvasY, &source, frame.keyColour);
+    BlitColourKeyed(dc, frame.bitmap.Get(), m_mask.Get(), m_work.Get(), canvasX, canvasY, &source, frame.keyColour);
 }

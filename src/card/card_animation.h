@@ -6,8 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-struct FigReader;
-struct FigImageInfo;
+#include "base/unique_handle.h"
+#include "graphics/fig_reader.h"
 
 enum {
     kCardAnimationCacheSize = 20,
@@ -23,7 +23,7 @@ struct CardAnimationFrame {
     int32_t width;
     int32_t height;
     int32_t delay;       // milliseconds
-    HBITMAP bitmap;      // owned
+    COwnedBitmap bitmap; // null when the image could not be made
     COLORREF keyColour;  // kNoKeyColour when the image has none
 };
 
@@ -34,7 +34,7 @@ class CCardView;
 class CCardAnimation {
 public:
     CCardAnimation();
-    ~CCardAnimation();
+    ~CCardAnimation() = default;
     // Shows the first image and moves on at each image's delay; once playing,
     // a second call changes nothing.
     void Play();
@@ -59,7 +59,7 @@ public:
     int PlayState() const { return m_playState; }
     int FrameNumber() const { return m_frameNumber; }
     DWORD DueTime() const { return m_dueTime; }
-    HBITMAP Canvas() const { return m_canvas; }
+    HBITMAP Canvas() const { return m_canvas.Get(); }
     HBITMAP FrameBitmap() const { return m_frameBitmap; }
     const RECT& FrameRect() const { return m_frameRect; }
     const CardAnimationFrame& CacheEntry(int index) const { return m_cache[index]; }
@@ -69,16 +69,17 @@ private:
     DWORD Now() const { return m_clock(); }
     void Compose(const CardAnimationFrame& frame, int canvasX, int canvasY);
     void DisposePrevious(int disposal, const RECT& previous, COLORREF incomingKey);
-    COLORREF KeyColourOf(const FigImageInfo* info) const;
+    COLORREF KeyColourOf(const FigImageInfo& info) const;
 
     CCardView* m_view;          // the card's; null draws 1:1
-    FigReader* m_reader;        // owned
-    FigImageInfo* m_frameInfo;  // owned; the image decoded at the last step
-    HBITMAP m_canvas;           // owned; the composed picture
-    HBITMAP m_saved;            // owned; the area kept for disposal code 3
-    HBITMAP m_frameBitmap;      // owned by its cache entry; null draws nothing
-    HBITMAP m_mask;             // owned; work bitmaps of the colour-keyed draw
-    HBITMAP m_work;
+    COwnedFigReader m_reader;
+    FigImageInfo m_frameInfo;   // the image decoded at the last step, if m_frameDecoded
+    bool m_frameDecoded;        // false when the last step took its image from the cache
+    COwnedBitmap m_canvas;      // the composed picture
+    COwnedBitmap m_saved;       // the area kept for disposal code 3
+    HBITMAP m_frameBitmap;      // its cache entry's; null draws nothing
+    COwnedBitmap m_mask;        // work bitmaps of the colour-keyed draw
+    COwnedBitmap m_work;
     RECT m_frameRect;           // window coordinates of the shown image
     DWORD m_dueTime;
     HWND m_window;

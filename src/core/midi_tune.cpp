@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/heap_array.h"
+
 namespace {
 
 enum EventKind { kNoteOff, kNoteOn, kProgram, kTempo };
@@ -16,45 +18,6 @@ struct TimedEvent {
     uint8_t data1;
     uint8_t data2;
     uint32_t tempo; // microseconds per quarter note, for kTempo
-};
-
-// A growing array of plain records on the C heap: nothing to throw.
-template <typename T>
-class CPlainList {
-public:
-    CPlainList() : m_items(nullptr), m_count(0), m_room(0) {}
-    ~CPlainList() { free(m_items); }
-    CPlainList(const CPlainList&) = delete;
-    CPlainList& operator=(const CPlainList&) = delete;
-
-    bool Add(const T& item)
-    {
-        if (m_count == m_room) {
-            size_t room = m_room == 0 ? 256 : m_room * 2;
-            T* grown = static_cast<T*>(realloc(m_items, room * sizeof(T)));
-            if (grown == nullptr)
-                return false;
-            m_items = grown;
-            m_room = room;
-        }
-        m_items[m_count++] = item;
-        return true;
-    }
-    T* Items() { return m_items; }
-    size_t Count() const { return m_count; }
-    // Hands the items to the caller, who frees them.
-    T* Release()
-    {
-        T* items = m_items;
-        m_items = nullptr;
-        m_count = m_room = 0;
-        return items;
-    }
-
-private:
-    T* m_items;
-    size_t m_count;
-    size_t m_room;
 };
 
 uint32_t ReadBig32(const uint8_t* p)
@@ -105,7 +68,7 @@ struct TrackReader {
 };
 
 // Reads one track's events into events, numbering them on from *order.
-MidiReadResult ReadTrack(const uint8_t* bytes, size_t size, uint32_t* order, CPlainList<TimedEvent>* events)
+MidiReadResult ReadTrack(const uint8_t* bytes, size_t size, uint32_t* order, CHeapArray<TimedEvent>* events)
 {
     TrackReader track = {bytes, size, 0};
     uint64_t tick = 0;
@@ -136,7 +99,7 @@ MidiReadResult ReadTrack(const uint8_t* bytes, size_t size, uint32_t* order, CPl
             if (type == 0x51 && length == 3) {
                 TimedEvent tempo = {tick, (*order)++, kTempo, 0, 0, 0,
                                     static_cast<uint32_t>(data[0]) << 16 | data[1] << 8 | data[2]};
-                if (!events->Add(tempo))
+                if (!events->Append(tempo))
                     return kMidiTooLarge;
             }
             continue;
@@ -179,7 +142,7 @@ MidiReadResult ReadTrack(const uint8_t* bytes, size_t size, uint32_t* order, CPl
         else
             continue; // controllers, pressure and bends: the voices here do without them
         ++*order;
-        if (!events->Add(event))
+        if (!events->Append(event))
             return kMidiTooLarge;
     }
     return kMidiRead; // a track without its end marker ends with its chunk
@@ -214,18 +177,13 @@ struct OpenNotes {
 
 } // namespace
 
-CMidiTune::CMidiTune() : m_notes(nullptr), m_count(0), m_length(0) {}
+CMidiTune::CMidiTune() : m_notes(), m_length(0) {}
 
-CMidiTune::~CMidiTune()
-{
-    free(m_notes);
-}
+CMidiTune::~CMidiTune() = default;
 
 void CMidiTune::Clear()
 {
-    free(m_notes);
-    m_notes = nullptr;
-    m_count = 0;
+    m_notes.Free();
     m_length = 0;
 }
 
@@ -258,7 +216,7 @@ MidiReadResult CMidiTune::Read(const uint8_t* bytes, size_t size)
         secondsPerTick = 0.5 * secondsPerQuarterTick; // 120 quarter notes a minute until a tempo says otherwise
     }
 
-    CPlainList<TimedEvent> events;
+    CHeapArray<TimedEvent> events;
     uint32_t order = 0;
     size_t at = 8 + headerSize;
     unsigned tracksRead = 0;
@@ -278,13 +236,14 @@ MidiReadResult CMidiTune::Read(const uint8_t* bytes, size_t size)
         at += 8 + static_cast<size_t>(chunkSize);
     }
     if (events.Count() > 0)
-        qsort(events.Items(), events.Count(), sizeof(TimedEvent), CompareEvents);
+        qsort(events.Data(), events.Count(), sizeof(TimedEvent), CompareEvents);
 
-    OpenNotes* open = static_cast<OpenNotes*>(calloc(1, sizeof(OpenNotes)));
-    if (open == nullptr)
+    CHeapArray<OpenNotes> openNotes;
+    if (!openNotes.Allocate(1))
         return kMidiTooLarge;
+    OpenNotes* open = openNotes.Data();
     uint8_t program[16] = {};
-    CPlainList<MidiNote> notes;
+    CHeapArray<MidiNote> notes;
     MidiReadResult result = kMidiRead;
     double now = 0;
     uint64_t lastTick = 0;
@@ -295,10 +254,10 @@ MidiReadResult CMidiTune::Read(const uint8_t* bytes, size_t size)
                          static_cast<float>(now - open->start[channel][key]), channel, key,
                          open->velocity[channel][key], open->program[channel][key]};
         open->velocity[channel][key] = 0;
-        return notes.Count() < kMostNotes && notes.Add(note);
+        return notes.Count() < kMostNotes && notes.Append(note);
     };
     for (size_t i = 0; i < events.Count() && result == kMidiRead; ++i) {
-        const TimedEvent& event = events.Items()[i];
+        const TimedEvent& event = events.Data()[i];
         // Ticks are counted on from the last event, so a tempo change times
         // only what follows it.
         now += static_cast<double>(event.tick - lastTick) * secondsPerTick;
@@ -336,15 +295,13 @@ MidiReadResult CMidiTune::Read(const uint8_t* bytes, size_t size)
         for (uint8_t key = 0; key < 128 && result == kMidiRead; ++key)
             if (!end(channel, key))
                 result = kMidiTooLarge;
-    free(open);
     if (result != kMidiRead)
         return result;
 
-    m_count = notes.Count();
-    m_notes = notes.Release();
-    if (m_count > 0)
-        qsort(m_notes, m_count, sizeof(MidiNote), CompareNotes);
-    for (size_t i = 0; i < m_count; ++i)
+    m_notes = static_cast<CHeapArray<MidiNote>&&>(notes);
+    if (m_notes.Count() > 0)
+        qsort(m_notes.Data(), m_notes.Count(), sizeof(MidiNote), CompareNotes);
+    for (size_t i = 0; i < m_notes.Count(); ++i)
         if (m_notes[i].start + m_notes[i].length > m_length)
             m_length = m_notes[i].start + m_notes[i].length;
     return kMidiRead;

@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "core/heap_array.h"
+
 struct MidiNote {
     float start;    // seconds from the tune's start
     float length;   // seconds
@@ -36,8 +38,8 @@ public:
     // left empty and the result says why.
     MidiReadResult Read(const uint8_t* bytes, size_t size);
 
-    const MidiNote* Notes() const { return m_notes; }
-    size_t NoteCount() const { return m_count; }
+    const MidiNote* Notes() const { return m_notes.Data(); }
+    size_t NoteCount() const { return m_notes.Count(); }
     // Seconds until the last note has ended.
     float Length() const { return m_length; }
 
@@ -48,8 +50,7 @@ public:
 private:
     void Clear();
 
-    MidiNote* m_notes; // owned
-    size_t m_count;
+    CHeapArray<MidiNote> m_notes;
     float m_length;
 };
 

@@ -1,21 +1,16 @@
 #include "core/pixel_surface.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include "core/image_limits.h"
 
-CPixelSurface::CPixelSurface() : m_pixels(nullptr), m_width(0), m_height(0) {}
+CPixelSurface::CPixelSurface() : m_pixels(), m_width(0), m_height(0) {}
 
-CPixelSurface::~CPixelSurface()
-{
-    free(m_pixels);
-}
+CPixelSurface::~CPixelSurface() = default;
 
 bool CPixelSurface::Resize(int width, int height)
 {
-    free(m_pixels);
-    m_pixels = nullptr;
+    m_pixels.Free();
     m_width = 0;
     m_height = 0;
     if (width <= 0 || height <= 0)
@@ -23,8 +18,7 @@ bool CPixelSurface::Resize(int width, int height)
     const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * sizeof(uint32_t);
     if (bytes > kLargestImageBytes)
         return false;
-    m_pixels = static_cast<uint32_t*>(calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(uint32_t)));
-    if (m_pixels == nullptr)
+    if (!m_pixels.Allocate(static_cast<size_t>(width) * static_cast<size_t>(height)))
         return false;
     m_width = width;
     m_height = height;
@@ -35,7 +29,7 @@ uint32_t CPixelSurface::At(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return kClearPixel;
-    return m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+    return m_pixels.Data()[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
 }
 
 void CPixelSurface::Fill(int left, int top, int right, int bottom, uint32_t pixel)
@@ -49,7 +43,7 @@ void CPixelSurface::Fill(int left, int top, int right, int bottom, uint32_t pixe
     if (bottom > m_height)
         bottom = m_height;
     for (int y = top; y < bottom; ++y) {
-        uint32_t* row = m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        uint32_t* row = m_pixels.Data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
         for (int x = left; x < right; ++x)
             row[x] = pixel;
     }
@@ -58,7 +52,7 @@ void CPixelSurface::Fill(int left, int top, int right, int bottom, uint32_t pixe
 void CPixelSurface::DrawStrip(const CPixelSurface& strip, int x, int y, int width, int height, int srcX, int srcY,
                               StripKeying keying)
 {
-    if (strip.m_pixels == nullptr || m_pixels == nullptr)
+    if (strip.m_pixels.Data() == nullptr || m_pixels.Data() == nullptr)
         return;
     // The key is the strip's own corner pixel, whatever part of it is drawn.
     const bool keyed = keying != kStripOpaque;
@@ -78,8 +72,8 @@ void CPixelSurface::DrawStrip(const CPixelSurface& strip, int x, int y, int widt
     if (w <= 0 || h <= 0)
         return;
     for (int64_t row = 0; row < h; ++row) {
-        const uint32_t* from = strip.m_pixels + (sy + row) * strip.m_width + sx;
-        uint32_t* to = m_pixels + (dy + row) * m_width + dx;
+        const uint32_t* from = strip.m_pixels.Data() + (sy + row) * strip.m_width + sx;
+        uint32_t* to = m_pixels.Data() + (dy + row) * m_width + dx;
         for (int64_t col = 0; col < w; ++col) {
             if (!keyed || from[col] != key)
                 to[col] = from[col];
@@ -89,14 +83,14 @@ void CPixelSurface::DrawStrip(const CPixelSurface& strip, int x, int y, int widt
 
 void CPixelSurface::EnlargeInto(CPixelSurface& target, int x, int y, int scale) const
 {
-    if (scale < 1 || m_pixels == nullptr || target.m_pixels == nullptr)
+    if (scale < 1 || m_pixels.Data() == nullptr || target.m_pixels.Data() == nullptr)
         return;
     for (int ty = y < 0 ? 0 : y; ty < target.m_height; ++ty) {
         const int64_t sy = (static_cast<int64_t>(ty) - y) / scale;
         if (sy >= m_height)
             break;
-        uint32_t* to = target.m_pixels + static_cast<size_t>(ty) * static_cast<size_t>(target.m_width);
-        const uint32_t* from = m_pixels + sy * m_width;
+        uint32_t* to = target.m_pixels.Data() + static_cast<size_t>(ty) * static_cast<size_t>(target.m_width);
+        const uint32_t* from = m_pixels.Data() + sy * m_width;
         for (int tx = x < 0 ? 0 : x; tx < target.m_width; ++tx) {
             const int64_t sx = (static_cast<int64_t>(tx) - x) / scale;
             if (sx >= m_width)
@@ -109,7 +103,7 @@ void CPixelSurface::EnlargeInto(CPixelSurface& target, int x, int y, int scale) 
 void CPixelSurface::EnlargePartInto(CPixelSurface& target, int left, int top, int right, int bottom,
                                     int scale) const
 {
-    if (scale < 1 || m_pixels == nullptr || target.m_pixels == nullptr)
+    if (scale < 1 || m_pixels.Data() == nullptr || target.m_pixels.Data() == nullptr)
         return;
     // Clip the part to this surface, then to what of it the target holds.
     if (left < 0) left = 0;
@@ -127,13 +121,13 @@ void CPixelSurface::EnlargePartInto(CPixelSurface& target, int left, int top, in
         targetRight = target.m_width;
     const size_t rowBytes = static_cast<size_t>(targetRight - targetLeft) * sizeof(uint32_t);
     for (int sy = top; sy < bottom; ++sy) {
-        const uint32_t* from = m_pixels + static_cast<size_t>(sy) * static_cast<size_t>(m_width);
+        const uint32_t* from = m_pixels.Data() + static_cast<size_t>(sy) * static_cast<size_t>(m_width);
         const int64_t firstRow = static_cast<int64_t>(sy) * scale;
-        uint32_t* to = target.m_pixels + firstRow * target.m_width;
+        uint32_t* to = target.m_pixels.Data() + firstRow * target.m_width;
         for (int64_t tx = targetLeft; tx < targetRight; ++tx)
             to[tx] = from[tx / scale];
         // The block's other rows are the first one again.
         for (int64_t ty = firstRow + 1; ty < firstRow + scale && ty < target.m_height; ++ty)
-            memcpy(target.m_pixels + ty * target.m_width + targetLeft, to + targetLeft, rowBytes);
+            memcpy(target.m_pixels.Data() + ty * target.m_width + targetLeft, to + targetLeft, rowBytes);
     }
 }

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "core/heap_array.h"
 #include "core/strip_keying.h"
 
 // One pixel as a little-endian 32-bit value: 0xAABBGGRR.
@@ -30,8 +31,8 @@ public:
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    uint32_t* Pixels() { return m_pixels; }
-    const uint32_t* Pixels() const { return m_pixels; }
+    uint32_t* Pixels() { return m_pixels.Data(); }
+    const uint32_t* Pixels() const { return m_pixels.Data(); }
     // The pixel at (x, y); kClearPixel outside the surface.
     uint32_t At(int x, int y) const;
 
@@ -54,7 +55,7 @@ public:
     void EnlargePartInto(CPixelSurface& target, int left, int top, int right, int bottom, int scale) const;
 
 private:
-    uint32_t* m_pixels; // owned
+    CHeapArray<uint32_t> m_pixels;
     int m_width;
     int m_height;
 };

@@ -8,14 +8,14 @@ int CCanvas32::Ensure(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return 0;
-    if (m_bitmap != nullptr && width <= m_stride && height <= m_rows) {
+    if (m_canvas.Bitmap() != nullptr && width <= m_stride && height <= m_rows) {
         m_width = width;
         m_height = height;
         return 1;
     }
     // A canvas that grows is grown by a quarter beyond the need, so that a
     // group growing a little at a time does not make a bitmap every frame.
-    const bool growing = m_bitmap != nullptr;
+    const bool growing = m_canvas.Bitmap() != nullptr;
     int stride = width > m_stride ? width : m_stride;
     int rows = height > m_rows ? height : m_rows;
     if (growing && width > m_stride)
@@ -23,13 +23,10 @@ int CCanvas32::Ensure(int width, int height)
     if (growing && height > m_rows)
         rows += rows / 4;
     Drop();
-    m_bitmap = CreateCanvas32(stride, rows, &m_pixels);
-    m_dc = CreateCompatibleDC(nullptr);
-    if (m_bitmap == nullptr || m_dc == nullptr) {
-        Drop();
+    uint32_t* pixels = nullptr;
+    if (!m_canvas.Reset(CreateCanvas32(stride, rows, &pixels), nullptr))
         return 0;
-    }
-    m_dcOld = SelectObject(m_dc, m_bitmap);
+    m_pixels = pixels;
     m_width = width;
     m_height = height;
     m_stride = stride;
@@ -39,16 +36,7 @@ int CCanvas32::Ensure(int width, int height)
 
 void CCanvas32::Drop()
 {
-    if (m_dc != nullptr) {
-        if (m_dcOld != nullptr)
-            SelectObject(m_dc, m_dcOld);
-        DeleteDC(m_dc);
-    }
-    if (m_bitmap != nullptr)
-        DeleteObject(m_bitmap);
-    m_dc = nullptr;
-    m_dcOld = nullptr;
-    m_bitmap = nullptr;
+    m_canvas.Reset();
     m_pixels = nullptr;
     m_width = 0;
     m_height = 0;

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "base/bitmap_dc.h"
+
 class CCanvas32 {
 public:
     CCanvas32() = default;
@@ -19,8 +21,8 @@ public:
     int Ensure(int width, int height);
     void Drop();
 
-    HDC Dc() const { return m_dc; }
-    HBITMAP Bitmap() const { return m_bitmap; }
+    HDC Dc() const { return m_canvas.Dc(); }
+    HBITMAP Bitmap() const { return m_canvas.Bitmap(); }
     uint32_t* Pixels() const { return m_pixels; }
     // The size in use; rows lie Stride() pixels apart.
     int Width() const { return m_width; }
@@ -31,10 +33,8 @@ public:
     void Fill(COLORREF colour);
 
 private:
-    HBITMAP m_bitmap = nullptr;
-    HDC m_dc = nullptr;
-    HGDIOBJ m_dcOld = nullptr;
-    uint32_t* m_pixels = nullptr;
+    CBitmapDc m_canvas;
+    uint32_t* m_pixels = nullptr; // the bitmap's, while it lives
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0;     // the bitmap's width

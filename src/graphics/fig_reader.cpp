@@ -1,9 +1,11 @@
 #include "graphics/fig_reader.h"
 
-#include <stdlib.h>
 #include <string.h>
 
+#include <new>
+
 #include "base/gdi_scope.h"
+#include "core/heap_array.h"
 #include "graphics/palette.h"
 
 namespace {
@@ -20,7 +22,7 @@ bool ReadHeader(FigReader* reader)
 
 FigReader* NewReader(int kind)
 {
-    FigReader* reader = static_cast<FigReader*>(calloc(1, sizeof(FigReader)));
+    FigReader* reader = new (std::nothrow) FigReader();
     if (reader != nullptr)
         reader->sourceKind = kind;
     return reader;
@@ -28,9 +30,12 @@ FigReader* NewReader(int kind)
 
 HBITMAP MakeDeviceBitmap(const FigReader* reader, const BITMAPINFOHEADER* header, const uint8_t* pixels)
 {
-    BITMAPINFO* info = static_cast<BITMAPINFO*>(malloc(sizeof(BITMAPINFOHEADER) + kFigPaletteBytes));
-    if (info == nullptr)
-        return nullptr;
+    // The header and the whole colour table, as CreateDIBitmap reads them.
+    struct {
+        BITMAPINFOHEADER bmiHeader;
+        uint8_t bmiColors[kFigPaletteBytes];
+    } table;
+    BITMAPINFO* info = reinterpret_cast<BITMAPINFO*>(&table);
     memcpy(&info->bmiHeader, header, sizeof(BITMAPINFOHEADER));
     // The header only says how wide and high the bitmap is; the pixels are
     // always one byte each, whatever the record's bit count claims.
@@ -38,14 +43,13 @@ HBITMAP MakeDeviceBitmap(const FigReader* reader, const BITMAPINFOHEADER* header
     info->bmiHeader.biPlanes = 1;
     info->bmiHeader.biCompression = BI_RGB;
     info->bmiHeader.biSizeImage = 0;
-    memcpy(info->bmiColors, reader->palette, kFigPaletteBytes);
+    memcpy(table.bmiColors, reader->palette, kFigPaletteBytes);
     HBITMAP bitmap;
     {
         ScopedGetDC screen;
         ScopedProgramPalette palette(screen);
         bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, pixels, info, DIB_RGB_COLORS);
     }
-    free(info);
     return bitmap;
 }
 
@@ -87,10 +91,12 @@ FigReader* FigOpenMemory(const void* bytes, size_t size)
     return reader;
 }
 
-int FigReadImage(FigReader* reader, HBITMAP* bitmap, FigImageInfo** info)
+int FigReadImage(FigReader* reader, HBITMAP* bitmap, FigImageInfo* info)
 {
     *bitmap = nullptr;
-    *info = nullptr;
+    FigImageInfo made = {};
+    if (info != nullptr)
+        *info = made;
     if (reader == nullptr)
         return kFigNoReader;
     FigImageRecord record;
@@ -98,30 +104,27 @@ int FigReadImage(FigReader* reader, HBITMAP* bitmap, FigImageInfo** info)
     int result = FigDecodeImage(reader, &record, &pixels);
     if (result != kFigImageRead)
         return result;
+    CHeapArray<uint8_t> inflated;
+    inflated.Adopt(pixels.bytes, static_cast<size_t>(pixels.rowBytes) * pixels.rows);
 
-    FigImageInfo* made = static_cast<FigImageInfo*>(calloc(1, sizeof(FigImageInfo)));
-    if (made == nullptr) {
-        free(pixels.bytes);
-        return kFigImageDamaged;
-    }
-    made->header.biSize = sizeof(BITMAPINFOHEADER);
-    made->header.biWidth = record.width;
-    made->header.biHeight = record.height;
-    made->header.biPlanes = record.planes;
-    made->header.biBitCount = record.bitCount;
-    made->header.biCompression = static_cast<uint32_t>(record.compression);
-    made->header.biSizeImage = pixels.produced;
-    made->header.biClrUsed = 256;
-    made->header.biClrImportant = 256;
-    made->x = record.x;
-    made->y = record.y;
-    made->keyIndex = record.keyIndex;
-    made->delay = record.delay;
-    made->disposal = record.disposal;
+    made.header.biSize = sizeof(BITMAPINFOHEADER);
+    made.header.biWidth = record.width;
+    made.header.biHeight = record.height;
+    made.header.biPlanes = record.planes;
+    made.header.biBitCount = record.bitCount;
+    made.header.biCompression = static_cast<uint32_t>(record.compression);
+    made.header.biSizeImage = pixels.produced;
+    made.header.biClrUsed = 256;
+    made.header.biClrImportant = 256;
+    made.x = record.x;
+    made.y = record.y;
+    made.keyIndex = record.keyIndex;
+    made.delay = record.delay;
+    made.disposal = record.disposal;
 
-    *bitmap = MakeDeviceBitmap(reader, &made->header, pixels.bytes);
-    free(pixels.bytes);
-    *info = made;
+    *bitmap = MakeDeviceBitmap(reader, &made.header, inflated.Data());
+    if (info != nullptr)
+        *info = made;
     return kFigImageRead;
 }
 
@@ -140,5 +143,5 @@ void FigClose(FigReader* reader)
         FreeResource(reader->resource);
     if (reader->paletteHandle != nullptr)
         DeleteObject(reader->paletteHandle);
-    free(reader);
+    delete reader;
 }

@@ -7,14 +7,9 @@
 
 HBITMAP FigLoadBitmap(HINSTANCE module, int id)
 {
-    FigReader* reader = FigOpenResource(module, MAKEINTRESOURCEA(id));
-    if (reader == nullptr)
-        return nullptr;
+    COwnedFigReader reader(FigOpenResource(module, MAKEINTRESOURCEA(id)));
     HBITMAP bitmap = nullptr;
-    FigImageInfo* info = nullptr;
-    FigReadImage(reader, &bitmap, &info);
-    free(info);
-    FigClose(reader);
+    FigReadImage(reader.Get(), &bitmap, nullptr);
     return bitmap;
 }
 
@@ -38,13 +33,12 @@ HBITMAP LoadDibBitmap(HINSTANCE module, const char* name)
 
 HPALETTE FigLoadPalette(HINSTANCE module, const char* name)
 {
-    FigReader* reader = FigOpenResource(module, name);
-    if (reader == nullptr)
+    COwnedFigReader reader(FigOpenResource(module, name));
+    if (reader.Get() == nullptr)
         return nullptr;
     // The palette outlives the reader: the reader gives it up before closing.
-    HPALETTE palette = reader->paletteHandle;
-    reader->paletteHandle = nullptr;
-    FigClose(reader);
+    HPALETTE palette = reader.Get()->paletteHandle;
+    reader.Get()->paletteHandle = nullptr;
     return palette;
 }
 

@@ -2,6 +2,7 @@
 
 #include <wchar.h>
 
+#include "base/gdi_scope.h"
 #include "base/utf16_text.h"
 #include "core/stage_pixels.h"
 
@@ -9,19 +10,12 @@ const wchar_t kMessagePitchFace[] = L"Arial";
 
 bool MessageFontMetrics(const wchar_t* face, int size, TEXTMETRICW* metrics)
 {
-    HFONT font = CreateMessageFont(face, size, 1);
+    ScopedGdiObject<HFONT> font(CreateMessageFont(face, size, 1));
     if (font == nullptr)
         return false;
-    HDC dc = CreateCompatibleDC(nullptr);
-    bool measured = false;
-    if (dc != nullptr) {
-        HGDIOBJ old = SelectObject(dc, font);
-        measured = GetTextMetricsW(dc, metrics) != FALSE;
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    DeleteObject(font);
-    return measured;
+    // The DC gives the font back before the font goes.
+    ScopedMemoryDC dc(nullptr, font);
+    return dc != nullptr && GetTextMetricsW(dc, metrics) != FALSE;
 }
 
 HFONT CreateMessageFont(const wchar_t* face, int size, int scale)
@@ -85,22 +79,20 @@ CGdiMessageMeasure::CGdiMessageMeasure(HDC dc, const wchar_t* face)
 
 CGdiMessageMeasure::~CGdiMessageMeasure()
 {
+    // The DC gets its own font back before the fonts go.
     if (m_oldFont != nullptr)
         SelectObject(m_dc, m_oldFont);
-    for (HFONT font : m_fonts)
-        if (font != nullptr)
-            DeleteObject(font);
 }
 
 bool CGdiMessageMeasure::Select(int size)
 {
     if (size < 0 || size >= kMessageSizeCount)
         return false;
-    if (m_fonts[size] == nullptr)
-        m_fonts[size] = CreateMessageFont(m_face, size, 1);
-    if (m_fonts[size] == nullptr)
+    if (m_fonts[size].Get() == nullptr)
+        m_fonts[size].Reset(CreateMessageFont(m_face, size, 1));
+    if (m_fonts[size].Get() == nullptr)
         return false;
-    HGDIOBJ old = SelectObject(m_dc, m_fonts[size]);
+    HGDIOBJ old = SelectObject(m_dc, m_fonts[size].Get());
     if (m_oldFont == nullptr)
         m_oldFont = old;
     return true;

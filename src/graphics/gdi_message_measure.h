@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <usp10.h>
 
+#include "base/unique_handle.h"
 #include "core/message_layout.h"
 
 // The face whose lines' height sets the message's line pitch in every
@@ -54,5 +55,5 @@ private:
     HDC m_dc;
     const wchar_t* m_face;
     HGDIOBJ m_oldFont;
-    HFONT m_fonts[kMessageSizeCount]; // owned, made when first asked
+    COwnedFont m_fonts[kMessageSizeCount]; // made when first asked
 };

@@ -1,13 +1,11 @@
 #include "graphics/image_cache.h"
 
-#include <stdlib.h>
-
 #include "graphics/blit.h"
 #include "graphics/frame_bitmaps.h"
 #include "graphics/keyed_strip.h"
 
 CImageCache::CImageCache(HINSTANCE module, int capacity)
-    : m_entries(nullptr), m_capacity(0), m_module(module), m_entered(0)
+    : m_entries(), m_capacity(0), m_module(module), m_entered(0)
 {
     Resize(capacity);
 }
@@ -15,7 +13,6 @@ CImageCache::CImageCache(HINSTANCE module, int capacity)
 CImageCache::~CImageCache()
 {
     Flush();
-    free(m_entries);
 }
 
 HBITMAP CImageCache::Get(int imageId, int reserved, int kind)
@@ -121,12 +118,8 @@ void CImageCache::Flush()
 void CImageCache::Resize(int capacity)
 {
     Flush();
-    free(m_entries);
-    m_entries = nullptr;
+    m_entries.Free();
     m_capacity = 0;
-    if (capacity <= 0)
-        return;
-    m_entries = static_cast<ImageCacheEntry*>(calloc(static_cast<size_t>(capacity), sizeof(ImageCacheEntry)));
-    if (m_entries != nullptr)
+    if (capacity > 0 && m_entries.Allocate(static_cast<size_t>(capacity)))
         m_capacity = capacity;
 }

@@ -3,14 +3,17 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "core/heap_array.h"
 #include "stage/strip_cache.h"
 
 class CKeyedStrip;
 
+// The cache owns each entry's image and keyed drawing: it deletes them as
+// they leave (Promote, Flush, Resize) and when it goes.
 struct ImageCacheEntry {
     int32_t key;   // image id; 0 in an empty entry
-    HBITMAP image; // owned by the cache; null in an empty entry
-    CKeyedStrip* keyed; // image prepared for keyed drawing (top-left key), owned; made once on entry
+    HBITMAP image; // null in an empty entry
+    CKeyedStrip* keyed; // image prepared for keyed drawing (top-left key); made once on entry
 };
 
 // A strip handle of this cache is its bitmap.
@@ -40,7 +43,13 @@ public:
     void Flush();
     void Resize(int capacity);
 
-    ImageCacheEntry* m_entries;
+    // How many entries it holds (0 when it could not be made), and the
+    // entry at index, most recently used first.
+    int Capacity() const { return m_capacity; }
+    const ImageCacheEntry& EntryAt(int index) const { return m_entries[static_cast<size_t>(index)]; }
+
+private:
+    CHeapArray<ImageCacheEntry> m_entries;
     int32_t m_capacity;
     HINSTANCE m_module;
     // Counts the bitmaps that entered: a bitmap made after another was

@@ -5,12 +5,14 @@
 #pragma once
 #include <windows.h>
 
+#include "base/bitmap_dc.h"
+
 class CKeyedStrip {
 public:
     // Prepares strip (which stays the caller's) for key; null when the mask,
     // the ink or their DCs cannot be made.
     static CKeyedStrip* Create(HBITMAP strip, COLORREF key);
-    ~CKeyedStrip();
+    ~CKeyedStrip() = default;
     CKeyedStrip(const CKeyedStrip&) = delete;
     CKeyedStrip& operator=(const CKeyedStrip&) = delete;
 
@@ -23,12 +25,8 @@ private:
     CKeyedStrip();
 
     // Each bitmap stays selected into its own DC for the object's life, so a
-    // draw makes no DC; both DCs and bitmaps are the object's.
-    HBITMAP m_mask; // set where the strip holds the key
-    HBITMAP m_ink;  // the strip, black where it holds the key
-    HDC m_maskDc;
-    HDC m_inkDc;
-    HGDIOBJ m_maskDcOld;
-    HGDIOBJ m_inkDcOld;
+    // draw makes no DC.
+    CBitmapDc m_mask; // set where the strip holds the key
+    CBitmapDc m_ink;  // the strip, black where it holds the key
     COLORREF m_key;
 };

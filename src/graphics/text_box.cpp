@@ -10,7 +10,8 @@
 #include "graphics/message_face.h"
 
 CTextBox::CTextBox()
-    : m_face(L"Arial"), m_width(0), m_baselineShift(0), m_layout(), m_scaledFont(nullptr), m_scaledFor(0)
+    : m_face(L"Arial"), m_width(0), m_baselineShift(0), m_layout(), m_wideCount(0), m_advances(), m_scaledAdvances(),
+      m_scaledFont(), m_scaledFor(0)
 {
     m_wide[0] = L'\0';
 }
@@ -22,20 +23,22 @@ CTextBox::~CTextBox()
 
 void CTextBox::ReleaseFont()
 {
-    if (m_scaledFont != nullptr)
-        DeleteObject(m_scaledFont);
-    m_scaledFont = nullptr;
+    m_scaledFont.Reset();
     m_scaledFor = 0;
 }
 
 HFONT CTextBox::ScaledFont(int scale)
 {
-    if (m_scaledFont != nullptr && m_scaledFor == scale)
-        return m_scaledFont;
+    if (m_scaledFont.Get() != nullptr && m_scaledFor == scale)
+        return m_scaledFont.Get();
     ReleaseFont();
-    m_scaledFont = CreateMessageFont(m_face, m_layout.size, scale);
-    m_scaledFor = m_scaledFont != nullptr ? scale : 0;
-    return m_scaledFont;
+    m_scaledFont.Reset(CreateMessageFont(m_face, m_layout.size, scale));
+    if (m_scaledFont.Get() == nullptr)
+        return nullptr;
+    m_scaledFor = scale;
+    for (int c = 0; c < m_wideCount; ++c)
+        m_scaledAdvances[c] = m_advances[c] * scale;
+    return m_scaledFont.Get();
 }
 
 void CTextBox::Fit(const char* text, int width, int height)
@@ -74,7 +77,7 @@ void CTextBox::PrepareLines()
         MessageFontMetrics(m_face, m_layout.size, &own))
         m_baselineShift = pitch.tmAscent - own.tmAscent;
     ScopedMemoryDC dc(nullptr, nullptr);
-    HFONT font = CreateMessageFont(m_face, m_layout.size, 1);
+    ScopedGdiObject<HFONT> font(CreateMessageFont(m_face, m_layout.size, 1));
     HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
     int used = 0;
     for (int i = 0; i < m_layout.lineCount; ++i) {
@@ -95,10 +98,9 @@ void CTextBox::PrepareLines()
         }
         used += wide.length;
     }
+    m_wideCount = used;
     if (oldFont != nullptr)
         SelectObject(dc, oldFont);
-    if (font != nullptr)
-        DeleteObject(font);
 }
 
 void CTextBox::DrawLine(HDC dc, const WideLine& line, int x, int y, int scale, bool rightToLeft)
@@ -124,10 +126,7 @@ void CTextBox::DrawLine(HDC dc, const WideLine& line, int x, int y, int scale, b
     }
     // Each character goes to scale times its stage place: the larger font's
     // own advances would make the line longer or shorter than the layout.
-    int advances[kMessageLayoutBytes + 1];
-    for (int c = 0; c < line.length; ++c)
-        advances[c] = m_advances[line.start + c] * scale;
-    ExtTextOutW(dc, x, y, options, nullptr, text, static_cast<UINT>(line.length), advances);
+    ExtTextOutW(dc, x, y, options, nullptr, text, static_cast<UINT>(line.length), m_scaledAdvances + line.start);
 }
 
 void CTextBox::Draw(HDC dc, COLORREF colour, int left, int top, int scale, POINT origin)

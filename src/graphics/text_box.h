@@ -10,6 +10,7 @@
 #pragma once
 #include <windows.h>
 
+#include "base/unique_handle.h"
 #include "core/message_layout.h"
 #include "stage/message_writer.h"
 
@@ -51,8 +52,8 @@ private:
     // Converts and measures the lines of m_layout.
     void PrepareLines();
     void ReleaseFont();
-    // The font of the layout's size scale times as large, made when first
-    // asked; owned.
+    // The font of the layout's size scale times as large, and the advances
+    // at that scale, made when first asked for that scale.
     HFONT ScaledFont(int scale);
     void DrawLine(HDC dc, const WideLine& line, int x, int y, int scale, bool rightToLeft);
 
@@ -63,10 +64,14 @@ private:
     int m_baselineShift;
     MessageLayout m_layout;
     wchar_t m_wide[kMessageLayoutBytes + 1];
+    int m_wideCount; // of m_wide, in all lines
     // Each character's advance in stage pixels, for lines drawn character
     // by character.
     int m_advances[kMessageLayoutBytes + 1];
+    // The same scale times as large (m_scaledFor), kept so that a draw
+    // computes and allocates nothing.
+    int m_scaledAdvances[kMessageLayoutBytes + 1];
     WideLine m_lines[kMessageLayoutLines];
-    HFONT m_scaledFont;
+    COwnedFont m_scaledFont;
     int m_scaledFor;
 };

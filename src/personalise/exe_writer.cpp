@@ -51,18 +51,17 @@ bool PutDirectory(CByteSink* sink, const CResDirectory* root, uint32_t* written)
 
 bool PutResourceData(CByteSink* sink, const CPeImage* image)
 {
-    CResData** items;
-    uint32_t count;
-    if (!image->Root()->CollectData(&items, &count))
+    CHeapArray<CResData*> items;
+    if (!image->Root()->CollectData(&items))
         return false;
-    qsort(items, count, sizeof *items, CompareCurrentPosition);
+    qsort(items.Data(), items.Count(), sizeof(CResData*), CompareCurrentPosition);
     bool ok = true;
-    for (uint32_t i = 0; i < count && ok; ++i) {
+    for (size_t i = 0; i < items.Count() && ok; ++i) {
         const CResData* data = items[i];
         uint32_t size = data->current.Size;
         uint32_t padding = (0u - size) & 7u;
-        if (data->replacement != nullptr) {
-            ok = sink->Put(data->replacement, size) && PutFill(sink, padding);
+        if (data->replacement.Data() != nullptr) {
+            ok = sink->Put(data->replacement.Data(), size) && PutFill(sink, padding);
         } else {
             // The item keeps the bytes that followed it in the file.
             const uint8_t* at = image->View() + image->ResourceOffset() +
@@ -70,7 +69,6 @@ bool PutResourceData(CByteSink* sink, const CPeImage* image)
             ok = sink->Put(at, size + padding);
         }
     }
-    free(items);
     return ok;
 }
 

@@ -139,17 +139,15 @@ bool CPeImage::Parse(const uint8_t* bytes, uint32_t size)
 
 bool CPeImage::DataLiesInSection() const
 {
-    CResData** items;
-    uint32_t count;
-    if (!root->CollectData(&items, &count))
+    CHeapArray<CResData*> items;
+    if (!root->CollectData(&items))
         return false;
     bool inside = true;
-    for (uint32_t i = 0; i < count && inside; ++i) {
+    for (size_t i = 0; i < items.Count() && inside; ++i) {
         const ResDataRecord& record = items[i]->onDisk;
         inside = record.OffsetToData >= resourceRva &&
                  static_cast<uint64_t>(record.OffsetToData - resourceRva) + record.Size <= resourceExtent;
     }
-    free(items);
     return inside;
 }
 
@@ -291,18 +289,16 @@ bool CPeImage::NamesAfter(uint32_t tableBytes) const
 
 bool CPeImage::DataPacked() const
 {
-    CResData** items;
-    uint32_t count;
-    if (!root->CollectData(&items, &count))
+    CHeapArray<CResData*> items;
+    if (!root->CollectData(&items))
         return false;
-    qsort(items, count, sizeof *items, CompareOnDiskPosition);
+    qsort(items.Data(), items.Count(), sizeof(CResData*), CompareOnDiskPosition);
     uint64_t expected = static_cast<uint64_t>(resourceRva) + directorySize;
     bool packed = true;
-    for (uint32_t i = 0; i < count && packed; ++i) {
+    for (size_t i = 0; i < items.Count() && packed; ++i) {
         packed = items[i]->onDisk.OffsetToData == expected;
         expected += RoundedSize(items[i]->onDisk.Size);
     }
-    free(items);
     // Each item is copied with its padding, which must lie in the section.
     return packed && expected - resourceRva <= Section(resourceSection).SizeOfRawData;
 }

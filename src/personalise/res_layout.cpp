@@ -166,22 +166,19 @@ bool LayOutResources(const uint8_t* input, uint32_t size, uint8_t** output, uint
         return false;
     }
 
-    CResData** items;
-    uint32_t count;
-    if (!image.Root()->CollectData(&items, &count)) {
-        *error = "out of memory";
-        return false;
+    CHeapArray<SortItem> order;
+    uint32_t count = 0;
+    {
+        CHeapArray<CResData*> items;
+        if (!image.Root()->CollectData(&items) || !order.Reserve(items.Count() > 0 ? items.Count() : 1)) {
+            *error = "out of memory";
+            return false;
+        }
+        count = static_cast<uint32_t>(items.Count());
+        for (uint32_t i = 0; i < count; ++i)
+            order.Append(SortItem{items[i], i});
     }
-    SortItem* order = static_cast<SortItem*>(malloc((count > 0 ? count : 1) * sizeof(SortItem)));
-    if (order == nullptr) {
-        free(items);
-        *error = "out of memory";
-        return false;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        order[i] = SortItem{items[i], i};
-    free(items);
-    qsort(order, count, sizeof *order, CompareSortItems);
+    qsort(order.Data(), count, sizeof(SortItem), CompareSortItems);
 
     CDirectoryLayout directory(image.Root());
     uint32_t directorySize = directory.Size();
@@ -194,18 +191,17 @@ bool LayOutResources(const uint8_t* input, uint32_t size, uint8_t** output, uint
     PeSection resources = image.Section(image.ResourceSection());
     uint64_t total = static_cast<uint64_t>(resources.PointerToRawData) + content + fileAlignment;
     if (total > 0x7FFF0000u) {
-        free(order);
         *error = "the file would be too large";
         return false;
     }
     uint32_t rawSize = AlignUp(static_cast<uint32_t>(content), fileAlignment);
     uint32_t newSize = resources.PointerToRawData + rawSize;
-    uint8_t* bytes = static_cast<uint8_t*>(calloc(newSize, 1));
-    if (bytes == nullptr) {
-        free(order);
+    CHeapArray<uint8_t> made;
+    if (!made.Allocate(newSize)) {
         *error = "out of memory";
         return false;
     }
+    uint8_t* bytes = made.Data();
     memcpy(bytes, input, resources.PointerToRawData);
     uint8_t* section = bytes + resources.PointerToRawData;
 
@@ -220,7 +216,6 @@ bool LayOutResources(const uint8_t* input, uint32_t size, uint8_t** output, uint
         data->current.OffsetToData = image.ResourceRva() + at;
         at += RoundedSize(dataSize);
     }
-    free(order);
     for (uint32_t fill = at; fill < rawSize; fill += kFillPatternSize) {
         uint32_t piece = rawSize - fill < kFillPatternSize ? rawSize - fill : kFillPatternSize;
         memcpy(section + fill, kFillPattern, piece);
@@ -245,11 +240,10 @@ bool LayOutResources(const uint8_t* input, uint32_t size, uint8_t** output, uint
     CCompareSink compare(bytes, newSize);
     if (!check.Parse(bytes, newSize) || !check.HasWriterLayout() || !WriteExecutable(&check, &compare) ||
         !compare.Complete()) {
-        free(bytes);
         *error = "the new layout does not come back unchanged through the writer";
         return false;
     }
-    *output = bytes;
+    *output = made.Release();
     *outputSize = newSize;
     return true;
 }

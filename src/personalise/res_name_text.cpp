@@ -1,10 +1,10 @@
 #include "personalise/res_tree.h"
 
+#include "core/heap_array.h"
 #include "core/le_bytes.h"
 
 #ifdef _WIN32
 #include <windows.h>
-#include <stdlib.h>
 #endif
 
 int ResNameToAnsi(const uint8_t* units, uint32_t count, char* text)
@@ -13,15 +13,13 @@ int ResNameToAnsi(const uint8_t* units, uint32_t count, char* text)
         return 0;
 #ifdef _WIN32
     // The units may lie at an odd address in the file; copied out first.
-    wchar_t* wide = static_cast<wchar_t*>(malloc(count * sizeof(wchar_t)));
-    if (wide == nullptr)
+    CHeapArray<wchar_t> wide;
+    if (!wide.Allocate(count))
         return 0;
     for (uint32_t i = 0; i < count; ++i)
         wide[i] = static_cast<wchar_t>(Read16(units + 2 * i));
-    int length = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(count), text, static_cast<int>(count),
-                                     nullptr, nullptr);
-    free(wide);
-    return length;
+    return WideCharToMultiByte(CP_ACP, 0, wide.Data(), static_cast<int>(count), text, static_cast<int>(count), nullptr,
+                               nullptr);
 #else
     // The build tool only compares names it wrote itself; ASCII is enough.
     for (uint32_t i = 0; i < count; ++i) {

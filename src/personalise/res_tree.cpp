@@ -43,16 +43,13 @@ void PutTableHeader(const ResTableHeader& header, uint8_t* bytes)
     Write16(bytes + 14, header.NumberOfIdEntries);
 }
 
-CResData::CResData() : onDisk(), current(), replacement(nullptr) {}
+CResData::CResData() : onDisk(), current(), replacement() {}
 
-CResData::~CResData()
-{
-    free(replacement);
-}
+CResData::~CResData() = default;
 
 CResEntry::CResEntry(CResDirectory* parent, const uint8_t* sectionStart, int level)
     : name(0), offsetToData(0), parent(parent), subdirectory(nullptr), sectionStart(sectionStart), next(nullptr),
-      data(nullptr), level(level), nameText(nullptr)
+      data(nullptr), level(level), nameText(nullptr), m_name()
 {
 }
 
@@ -60,7 +57,6 @@ CResEntry::~CResEntry()
 {
     delete subdirectory;
     delete data;
-    free(nameText);
 }
 
 bool CResEntry::Read(ResBounds* bounds, uint32_t offset)
@@ -78,11 +74,11 @@ bool CResEntry::Read(ResBounds* bounds, uint32_t offset)
         if (!Fits(bounds, at + 2, 2 * units))
             return false;
         // Cleared first: a conversion that stops short leaves no stray bytes.
-        nameText = static_cast<char*>(calloc(units + 1, 1));
-        if (nameText == nullptr)
+        if (!m_name.Allocate(units + 1))
             return false;
-        int length = ResNameToAnsi(sectionStart + at + 2, units, nameText);
-        nameText[length > 0 ? length : 0] = '\0';
+        int length = ResNameToAnsi(sectionStart + at + 2, units, m_name.Data());
+        m_name[length > 0 ? static_cast<size_t>(length) : 0] = '\0';
+        nameText = m_name.Data();
     }
 
     bool leadsToTable = (offsetToData & kResHighBit) != 0;
@@ -194,15 +190,14 @@ bool CResDirectory::Replace(const char* type, const char* name, const uint8_t* b
     // Far beyond any resource: the growth must stay a signed 32-bit value.
     if (data == nullptr || length > 0x40000000u)
         return false;
-    uint8_t* copy = static_cast<uint8_t*>(malloc(length > 0 ? length : 1));
-    if (copy == nullptr)
+    CHeapArray<uint8_t> copy;
+    if (!copy.Allocate(length > 0 ? length : 1))
         return false;
     if (length > 0)
-        memcpy(copy, bytes, length);
+        memcpy(copy.Data(), bytes, length);
     uint32_t at = data->current.OffsetToData;
     uint32_t before = RoundedSize(data->current.Size);
-    free(data->replacement);
-    data->replacement = copy;
+    data->replacement = static_cast<CHeapArray<uint8_t>&&>(copy);
     data->current.Size = length;
     int32_t change = static_cast<int32_t>(RoundedSize(length)) - static_cast<int32_t>(before);
     // Everything from the old end on moves, an empty item that shares its
@@ -270,24 +265,24 @@ uint32_t CResDirectory::CountData() const
     return count;
 }
 
-void CResDirectory::AddData(CResData** items, uint32_t* count) const
+void CResDirectory::AddData(CHeapArray<CResData*>* items) const
 {
     for (const CResEntry* entry = entries; entry != nullptr; entry = entry->next) {
+        // The room was made for every item: nothing fails here.
         if (entry->data != nullptr)
-            items[(*count)++] = entry->data;
+            items->Append(entry->data);
         if (entry->subdirectory != nullptr)
-            entry->subdirectory->AddData(items, count);
+            entry->subdirectory->AddData(items);
     }
 }
 
-bool CResDirectory::CollectData(CResData*** items, uint32_t* count) const
+bool CResDirectory::CollectData(CHeapArray<CResData*>* items) const
 {
     // Counted first, so the array is allocated once.
     uint32_t total = CountData();
-    *items = static_cast<CResData**>(malloc((total > 0 ? total : 1) * sizeof(CResData*)));
-    *count = 0;
-    if (*items == nullptr)
+    items->Free();
+    if (!items->Reserve(total > 0 ? total : 1))
         return false;
-    AddData(*items, count);
+    AddData(items);
     return true;
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "core/heap_array.h"
+
 // A type or name key: text, or an integer ID in a pointer whose upper bits
 // are zero (the platform's integer-resource convention).
 inline bool IsIntegerKey(const char* key)
@@ -59,7 +61,7 @@ public:
 
     ResDataRecord onDisk;
     ResDataRecord current;
-    uint8_t* replacement;   // new data from the C heap, or null
+    CHeapArray<uint8_t> replacement; // new data (current.Size bytes), or empty
 };
 
 class CResEntry {
@@ -84,7 +86,10 @@ public:
     CResEntry* next;
     CResData* data;
     int level;
-    char* nameText;
+    const char* nameText;   // a named entry's name (in m_name), else null
+
+private:
+    CHeapArray<char> m_name;
 };
 
 class CResDirectory {
@@ -102,9 +107,9 @@ public:
     void ShiftData(uint32_t from, int32_t growth, const CResData* replaced);
     uint32_t SumRoundedSizes() const;
     uint32_t LowestDataRva() const;
-    // Every data entry in tree order; the array is from the C heap. Returns
-    // false when it cannot be allocated.
-    bool CollectData(CResData*** items, uint32_t* count) const;
+    // Every data entry in tree order, in place of what items held. Returns
+    // false when the array cannot be allocated.
+    bool CollectData(CHeapArray<CResData*>* items) const;
 
     int EntryCount() const { return header.NumberOfNamedEntries + header.NumberOfIdEntries; }
     uint32_t TableSize() const { return 16 + 8 * static_cast<uint32_t>(EntryCount()); }
@@ -118,7 +123,7 @@ public:
 
 private:
     void Append(CResEntry* entry);
-    void AddData(CResData** items, uint32_t* count) const;
+    void AddData(CHeapArray<CResData*>* items) const;
     bool LowerDataRva(uint32_t* lowest) const;
 };
 

@@ -2,22 +2,18 @@
 
 #include <string.h>
 
-#include <new>
-
-#include "core/pointer_list.h"
 #include "stage/sprite.h"
 
 namespace {
 
 const char kUnknownFolder[] = "UNKNOWN";
 
-char* CopyText(const char* text, size_t length)
+CHeapArray<char> CopyText(const char* text, size_t length)
 {
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy != nullptr) {
-        memcpy(copy, text, length);
-        copy[length] = '\0';
-    }
+    CHeapArray<char> copy;
+    // Made zeroed, so the copy ends in its NUL.
+    if (copy.Allocate(length + 1))
+        memcpy(copy.Data(), text, length);
     return copy;
 }
 
@@ -26,7 +22,7 @@ enum { kNoScreenWidth = 640, kNoScreenHeight = 480 };
 
 } // namespace
 
-char* FolderNameFromPath(const char* sourcePath)
+CHeapArray<char> FolderNameFromPath(const char* sourcePath)
 {
     if (sourcePath == nullptr || *sourcePath == '\0')
         return CopyText(kUnknownFolder, sizeof kUnknownFolder - 1);
@@ -43,7 +39,7 @@ char* FolderNameFromPath(const char* sourcePath)
 
 CScene::CScene(CStagePlatform* platform, CSceneHost* host, int tag)
     : m_platform(platform), m_tag(tag), m_screenWidth(kNoScreenWidth), m_screenHeight(kNoScreenHeight),
-      m_sprites(nullptr), m_count(0), m_cardShown(0), m_host(host), m_mouseCaptor(nullptr)
+      m_sprites(), m_cardShown(0), m_host(host), m_mouseCaptor(nullptr)
 {
     if (host != nullptr) {
         StageSize screen = host->StageScreen();
@@ -64,33 +60,32 @@ bool CScene::PointerOnStage(StagePoint* stage) const
 
 CScene::~CScene()
 {
-    for (int i = 0; i < m_count; ++i)
+    for (size_t i = 0; i < m_sprites.Count(); ++i)
         delete m_sprites[i];
-    delete[] m_sprites;
 }
 
 int CScene::AddSprite(CSprite* sprite)
 {
     if (sprite == nullptr)
         return 0;
-    return AppendPointer(m_sprites, m_count, sprite) ? 1 : 0;
+    return m_sprites.Append(sprite) ? 1 : 0;
 }
 
 int CScene::GetSpriteCount()
 {
-    return m_count;
+    return static_cast<int>(m_sprites.Count());
 }
 
 CSprite* CScene::GetSprite(int index)
 {
-    if (index < 0 || index >= m_count)
+    if (index < 0 || static_cast<size_t>(index) >= m_sprites.Count())
         return nullptr;
-    return m_sprites[index];
+    return m_sprites[static_cast<size_t>(index)];
 }
 
 CSprite* CScene::FindSprite(int id)
 {
-    for (int i = 0; i < m_count; ++i)
+    for (size_t i = 0; i < m_sprites.Count(); ++i)
         if (m_sprites[i]->m_id == id)
             return m_sprites[i];
     return nullptr;
@@ -109,7 +104,7 @@ int CScene::OpenCard()
 
 CStageScene::CStageScene(CStagePlatform* platform, CSceneHost* host, int tag, const char* name,
                          const char* sourcePath)
-    : CScene(platform, host, tag), m_folder(nullptr)
+    : CScene(platform, host, tag), m_folder()
 {
     m_name[0] = '\0';
     if (name != nullptr) {
@@ -119,14 +114,11 @@ CStageScene::CStageScene(CStagePlatform* platform, CSceneHost* host, int tag, co
     m_folder = FolderNameFromPath(sourcePath);
 }
 
-CStageScene::~CStageScene()
-{
-    delete[] m_folder;
-}
+CStageScene::~CStageScene() = default;
 
 const char* CStageScene::Folder() const
 {
-    return m_folder != nullptr ? m_folder : kUnknownFolder;
+    return m_folder.Data() != nullptr ? m_folder.Data() : kUnknownFolder;
 }
 
 int CStageScene::Tick()

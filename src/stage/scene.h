@@ -4,6 +4,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "core/heap_array.h"
 #include "stage/stage_geometry.h"
 #include "stage/stage_platform.h"
 
@@ -78,8 +79,7 @@ private:
     int32_t m_tag;
     int32_t m_screenWidth;
     int32_t m_screenHeight;
-    CSprite** m_sprites;    // stepping order and drawing order (first = bottom)
-    int32_t m_count;
+    CHeapArray<CSprite*> m_sprites; // owned; stepping order and drawing order (first = bottom)
     int32_t m_cardShown;
     CSceneHost* m_host;
     CSprite* m_mouseCaptor;
@@ -103,12 +103,12 @@ public:
 
 private:
     char m_name[kStageNameSize];
-    char* m_folder; // owned
+    CHeapArray<char> m_folder; // NUL-terminated
 };
 
 // The name of the folder that holds the last part of a backslash path: the
 // characters between its last two backslashes, when there are at least two.
-// Returns a new string (delete[]), "UNKNOWN" when the path has no usable
-// folder, or null when no memory is left.
-char* FolderNameFromPath(const char* sourcePath);
+// Returns it NUL-terminated, "UNKNOWN" when the path has no usable folder,
+// or empty when no memory is left.
+CHeapArray<char> FolderNameFromPath(const char* sourcePath);
 

@@ -1,6 +1,5 @@
 #include "stage/sprite.h"
 
-#include <new>
 
 #include "stage/scene.h"
 
@@ -183,32 +182,23 @@ void CSprite::DrawOpaque(CStageCanvas* canvas, const StageRect*)
 }
 
 CAnimSprite::CAnimSprite(CStageScene* scene, int id)
-    : CSprite(scene, id), m_records(nullptr), m_recordCount(0)
+    : CSprite(scene, id), m_records()
 {
 }
 
-CAnimSprite::~CAnimSprite()
-{
-    delete[] m_records;
-}
+CAnimSprite::~CAnimSprite() = default;
 
 int CAnimSprite::AllocAnimRecords(int count)
 {
-    delete[] m_records;
-    m_records = nullptr;
-    m_recordCount = 0;
+    m_records.Free();
     if (count <= 0)
         return 0;
-    m_records = new (std::nothrow) AnimRecord[count];
-    if (m_records == nullptr)
-        return 0;
-    m_recordCount = count;
-    return 1;
+    return m_records.Allocate(static_cast<size_t>(count)) ? 1 : 0;
 }
 
 void CAnimSprite::SetAnimRecord(int index, int x, int y, int width, int height, int imageId)
 {
-    if (index < 0 || index >= m_recordCount)
+    if (index < 0 || static_cast<size_t>(index) >= m_records.Count())
         return;
     AnimRecord& r = m_records[index];
     r.x = x;

@@ -3,6 +3,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "core/heap_array.h"
+
 #include "stage/stage_canvas.h"
 #include "stage/stage_geometry.h"
 #include "stage/strip_cache.h"
@@ -122,12 +124,12 @@ public:
     CAnimSprite(CStageScene* scene, int id);
     ~CAnimSprite() override;
 
-    // Replaces the record table by count records of undefined contents.
+    // Replaces the record table by count records of zeros.
     // Returns 0 (and keeps no table) when the table cannot be allocated.
     int AllocAnimRecords(int count);
     // Fills record index; an index outside the table is ignored.
     void SetAnimRecord(int index, int x, int y, int width, int height, int imageId);
 
-    AnimRecord* m_records;
-    int32_t m_recordCount;
+    // The actors and their scene read and change the records by index.
+    CHeapArray<AnimRecord> m_records;
 };

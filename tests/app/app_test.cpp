@@ -52,21 +52,19 @@ HGLOBAL BlockWith(const void* bytes, size_t size)
 TEST(CommandLine, AddSceneBlockIsReadWithinItsOwnSize)
 {
     HGLOBAL block = BlockWith("/s sled", 8);
-    char* text = CopyCommandBlock(block);
-    ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, "/s sled");
-    delete[] text;
+    CHeapArray<char> text = CopyCommandBlock(block);
+    ASSERT_NE(text.Data(), nullptr);
+    EXPECT_STREQ(text.Data(), "/s sled");
 
     // No terminator: only the block's own bytes are taken.
     block = BlockWith("sledsled", 4);
     text = CopyCommandBlock(block);
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(strlen(text), 4u);
-    EXPECT_EQ(strncmp(text, "sled", 4), 0);
-    delete[] text;
+    ASSERT_NE(text.Data(), nullptr);
+    EXPECT_EQ(strlen(text.Data()), 4u);
+    EXPECT_EQ(strncmp(text.Data(), "sled", 4), 0);
 
-    EXPECT_EQ(CopyCommandBlock(nullptr), nullptr);
-    EXPECT_EQ(CopyCommandBlock(reinterpret_cast<HGLOBAL>(0x1234)), nullptr);
+    EXPECT_EQ(CopyCommandBlock(nullptr).Data(), nullptr);
+    EXPECT_EQ(CopyCommandBlock(reinterpret_cast<HGLOBAL>(0x1234)).Data(), nullptr);
 }
 
 TEST(MainWindow, ScreenSaverIsRefusedAndOtherCommandsGoToTheDefault)

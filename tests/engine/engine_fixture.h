@@ -39,10 +39,8 @@ HBITMAP MakeStrip(int width, int height, Pick pick)
     std::vector<uint8_t> bytes = fig_builder::Build({fig_builder::MakeImage(width, height, pick)});
     FigReader* reader = FigOpenMemory(bytes.data(), bytes.size());
     HBITMAP bitmap = nullptr;
-    FigImageInfo* info = nullptr;
     if (reader != nullptr) {
-        FigReadImage(reader, &bitmap, &info);
-        free(info);
+        FigReadImage(reader, &bitmap, nullptr);
         FigClose(reader);
     }
     return bitmap;

@@ -104,10 +104,9 @@ TEST(SceneNames, FolderNameIsTheLastFolderOfTheSourcePath)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path ? c.path : "(null)");
-        char* folder = FolderNameFromPath(c.path);
-        ASSERT_NE(folder, nullptr);
-        EXPECT_STREQ(folder, c.folder);
-        delete[] folder;
+        CHeapArray<char> folder = FolderNameFromPath(c.path);
+        ASSERT_NE(folder.Data(), nullptr);
+        EXPECT_STREQ(folder.Data(), c.folder);
     }
 }
 

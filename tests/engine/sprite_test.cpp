@@ -250,7 +250,7 @@ TEST(AnimSprite, RecordTableHoldsWhatWasSetAndIgnoresIndicesOutside)
     EXPECT_EQ(sprite->m_records[1].x, -5);
     EXPECT_EQ(sprite->m_records[1].height, 8);
     EXPECT_EQ(sprite->AllocAnimRecords(0), 0);
-    EXPECT_EQ(sprite->m_records, nullptr);
+    EXPECT_EQ(sprite->m_records.Data(), nullptr);
     sprite->SetAnimRecord(0, 1, 1, 1, 1, 1);
 }
 

@@ -27,12 +27,11 @@ figpack::FigImage PatternImage(int width, int height)
 struct Decoded {
     int result = -1;
     HBITMAP bitmap = nullptr;
-    FigImageInfo* info = nullptr;
+    FigImageInfo info = {};
     ~Decoded()
     {
         if (bitmap != nullptr)
             DeleteObject(bitmap);
-        free(info);
     }
 };
 
@@ -67,13 +66,12 @@ TEST(FigReader, ImagesOfOddAndEvenWidthsDecodeWithPaddedRows)
         Read(reader, &image);
         ASSERT_EQ(image.result, kFigImageRead);
         ASSERT_NE(image.bitmap, nullptr);
-        ASSERT_NE(image.info, nullptr);
         const int rowBytes = (c.width + 3) / 4 * 4;
-        EXPECT_EQ(image.info->header.biSize, 40u);
-        EXPECT_EQ(image.info->header.biWidth, c.width);
-        EXPECT_EQ(image.info->header.biHeight, c.height);
-        EXPECT_EQ(image.info->header.biSizeImage, static_cast<DWORD>(rowBytes * c.height));
-        EXPECT_EQ(image.info->header.biClrUsed, 256u);
+        EXPECT_EQ(image.info.header.biSize, 40u);
+        EXPECT_EQ(image.info.header.biWidth, c.width);
+        EXPECT_EQ(image.info.header.biHeight, c.height);
+        EXPECT_EQ(image.info.header.biSizeImage, static_cast<DWORD>(rowBytes * c.height));
+        EXPECT_EQ(image.info.header.biClrUsed, 256u);
         EXPECT_EQ(GetBitmapWidth(image.bitmap), c.width);
         EXPECT_EQ(GetBitmapHeight(image.bitmap), c.height);
         ExpectPatternPixels(image.bitmap, c.width, c.height);
@@ -95,6 +93,7 @@ TEST(FigReader, FirstRowOfThePixelBlockIsTheBottomRow)
     ASSERT_NE(reader, nullptr);
     Decoded decoded;
     Read(reader, &decoded);
+    ASSERT_EQ(decoded.result, kFigImageRead);
     ASSERT_NE(decoded.bitmap, nullptr);
     const std::vector<uint8_t> colours = fig_builder::TestColours();
     EXPECT_EQ(PixelOf(decoded.bitmap, 0, 3), ShownColourOfIndex(colours, 30));
@@ -128,12 +127,12 @@ TEST(FigReader, RecordFieldsAndHeaderAreSignExtended)
     EXPECT_EQ(memcmp(reader->palette, file.colours.data(), 1024), 0);
     Decoded decoded;
     Read(reader, &decoded);
-    ASSERT_NE(decoded.info, nullptr);
-    EXPECT_EQ(decoded.info->x, -5);
-    EXPECT_EQ(decoded.info->y, 300);
-    EXPECT_EQ(decoded.info->keyIndex, -1);
-    EXPECT_EQ(decoded.info->delay, 250);
-    EXPECT_EQ(decoded.info->disposal, 2);
+    ASSERT_EQ(decoded.result, kFigImageRead);
+    EXPECT_EQ(decoded.info.x, -5);
+    EXPECT_EQ(decoded.info.y, 300);
+    EXPECT_EQ(decoded.info.keyIndex, -1);
+    EXPECT_EQ(decoded.info.delay, 250);
+    EXPECT_EQ(decoded.info.disposal, 2);
     FigClose(reader);
 }
 
@@ -144,20 +143,22 @@ TEST(FigReader, FileWithoutImagesOpensAndGivesNoImage)
     ASSERT_NE(reader, nullptr);
     EXPECT_NE(reader->paletteHandle, nullptr);
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(1);
-    FigImageInfo* info = reinterpret_cast<FigImageInfo*>(1);
+    FigImageInfo info;
+    memset(&info, 0xFF, sizeof info);
     EXPECT_EQ(FigReadImage(reader, &bitmap, &info), kFigNoImages);
     EXPECT_EQ(bitmap, nullptr);
-    EXPECT_EQ(info, nullptr);
+    EXPECT_EQ(info.header.biSize, 0u) << "the description is cleared";
     FigClose(reader);
 }
 
 TEST(FigReader, NullReaderIsReportedAndCloseAcceptsNull)
 {
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(1);
-    FigImageInfo* info = reinterpret_cast<FigImageInfo*>(1);
+    FigImageInfo info;
+    memset(&info, 0xFF, sizeof info);
     EXPECT_EQ(FigReadImage(nullptr, &bitmap, &info), kFigNoReader);
     EXPECT_EQ(bitmap, nullptr);
-    EXPECT_EQ(info, nullptr);
+    EXPECT_EQ(info.header.biSize, 0u) << "the description is cleared";
     FigClose(nullptr);
     FigRewind(nullptr);
 }
@@ -246,7 +247,7 @@ TEST(FigReader, TruncatedFileNeverReadsPastItsEnd)
             }
             EXPECT_EQ(image.result, kFigImageDamaged);
             EXPECT_EQ(image.bitmap, nullptr);
-            EXPECT_EQ(image.info, nullptr);
+            EXPECT_EQ(image.info.header.biSize, 0u);
         }
         EXPECT_LT(whole, 2);
         FigClose(reader);
@@ -295,7 +296,7 @@ TEST(FigReader, BitCountOtherThanEightStillReadsOneBytePerPixel)
     Read(reader, &image);
     ASSERT_EQ(image.result, kFigImageRead);
     ASSERT_NE(image.bitmap, nullptr);
-    EXPECT_EQ(image.info->header.biBitCount, 24);
+    EXPECT_EQ(image.info.header.biBitCount, 24);
     ExpectPatternPixels(image.bitmap, 57, 29);
     FigClose(reader);
 }
@@ -312,8 +313,7 @@ TEST(FigReader, PixelBlockThatDoesNotInflateStillMakesTheImage)
     Read(reader, &image);
     EXPECT_EQ(image.result, kFigImageRead);
     EXPECT_NE(image.bitmap, nullptr);
-    ASSERT_NE(image.info, nullptr);
-    EXPECT_EQ(image.info->header.biSizeImage, 16u * 16u);
+    EXPECT_EQ(image.info.header.biSizeImage, 16u * 16u);
     FigClose(reader);
 }
 

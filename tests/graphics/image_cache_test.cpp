@@ -50,9 +50,9 @@ protected:
 
     static void ExpectKeys(const CImageCache& cache, std::vector<int> keys)
     {
-        ASSERT_EQ(cache.m_capacity, static_cast<int>(keys.size()));
+        ASSERT_EQ(cache.Capacity(), static_cast<int>(keys.size()));
         for (size_t i = 0; i < keys.size(); ++i)
-            EXPECT_EQ(cache.m_entries[i].key, keys[i]) << "entry " << i;
+            EXPECT_EQ(cache.EntryAt(i).key, keys[i]) << "entry " << i;
     }
 
     static FixtureModule* s_fixtures;
@@ -103,7 +103,7 @@ TEST_F(ImageCacheTest, MissingResourceTakesTheFrontWithNoImageAndStillEvicts)
         cache.Get(id, 0, kImageKindFig);
     EXPECT_EQ(cache.Get(kMissing, 0, kImageKindFig), nullptr);
     ExpectKeys(cache, {kMissing, kD, kC, kB});
-    EXPECT_EQ(cache.m_entries[0].image, nullptr);
+    EXPECT_EQ(cache.EntryAt(0).image, nullptr);
     EXPECT_FALSE(Alive(a));
 
     // The null entry is tried again, and a found key with no image is a miss.
@@ -138,7 +138,7 @@ TEST_F(ImageCacheTest, FlushDeletesEveryBitmapAndEmptiesTheEntries)
         EXPECT_FALSE(Alive(bitmap));
     ExpectKeys(cache, {0, 0, 0});
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(cache.m_entries[i].image, nullptr);
+        EXPECT_EQ(cache.EntryAt(i).image, nullptr);
     cache.Flush();
     // Filled again after a flush, the cache works as new.
     EXPECT_EQ(GetBitmapWidth(cache.Get(kE, 0, kImageKindFig)), WidthOf(kE));
@@ -171,7 +171,7 @@ TEST_F(ImageCacheTest, ResizeFlushesAndACacheWithoutEntriesHandsOutNothing)
     HBITMAP a = cache.Get(kA, 0, kImageKindFig);
     cache.Resize(0);
     EXPECT_FALSE(Alive(a));
-    EXPECT_EQ(cache.m_capacity, 0);
+    EXPECT_EQ(cache.Capacity(), 0);
     EXPECT_EQ(cache.Get(kA, 0, kImageKindFig), nullptr);
     cache.Resize(5);
     ExpectKeys(cache, {0, 0, 0, 0, 0});

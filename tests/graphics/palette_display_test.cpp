@@ -111,9 +111,7 @@ TEST_F(PaletteDisplay, FigBitmapDrawnToAWindowShowsEachIndexAsTheDisplayMapsIt)
     FigReader* reader = FigOpenMemory(fig.data(), fig.size());
     ASSERT_NE(reader, nullptr);
     HBITMAP bitmap = nullptr;
-    FigImageInfo* info = nullptr;
-    FigReadImage(reader, &bitmap, &info);
-    free(info);
+    FigReadImage(reader, &bitmap, nullptr);
     FigClose(reader);
     ASSERT_NE(bitmap, nullptr);
 

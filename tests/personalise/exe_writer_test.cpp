@@ -24,13 +24,11 @@ struct Written {
 // Positions of every data item in tree order, which the writer keeps.
 std::vector<uint32_t> Positions(const CPeImage& image)
 {
-    CResData** items;
-    uint32_t count;
-    image.Root()->CollectData(&items, &count);
+    CHeapArray<CResData*> items;
+    image.Root()->CollectData(&items);
     std::vector<uint32_t> positions;
-    for (uint32_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < items.Count(); ++i)
         positions.push_back(items[i]->onDisk.OffsetToData);
-    free(items);
     return positions;
 }
 
@@ -100,9 +98,9 @@ TEST(ExeWriter, CopiesOfEitherFormatAreWholeWithATrueChecksum)
             const uint8_t* data = copy.FindResourceData(Msg, MsgName, &size);
             ASSERT_NE(data, nullptr);
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), message);
-            CResData** items;
-            uint32_t count;
-            ASSERT_TRUE(original.Root()->CollectData(&items, &count));
+            CHeapArray<CResData*> items;
+            ASSERT_TRUE(original.Root()->CollectData(&items));
+            const uint32_t count = static_cast<uint32_t>(items.Count());
             for (uint32_t i = 0; i < count; ++i) {
                 const char* type;
                 const char* name;
@@ -114,7 +112,6 @@ TEST(ExeWriter, CopiesOfEitherFormatAreWholeWithATrueChecksum)
                 const uint8_t* now = copy.FindResourceData(type, name, &after);
                 EXPECT_TRUE(now != nullptr && before == after && memcmp(old, now, before) == 0);
             }
-            free(items);
             DWORD stored = 0, computed = 0;
             ASSERT_NE(CheckSumMappedFile(out.file.data(), static_cast<DWORD>(out.file.size()), &stored, &computed),
                       nullptr);
@@ -209,13 +206,12 @@ TEST(ExeWriter, SectionGrowsAndShrinksAcrossTheFileAlignment)
     EXPECT_EQ(LoaderInconsistencies(grown.file), "");
 
     // The largest resource cut down to one byte gives blocks back.
-    CResData** items;
-    uint32_t count;
-    ASSERT_TRUE(image.Root()->CollectData(&items, &count));
-    CResData* largest = *std::max_element(items, items + count, [](CResData* a, CResData* b) {
+    CHeapArray<CResData*> items;
+    ASSERT_TRUE(image.Root()->CollectData(&items));
+    const uint32_t count = static_cast<uint32_t>(items.Count());
+    CResData* largest = *std::max_element(items.Data(), items.Data() + count, [](CResData* a, CResData* b) {
         return a->onDisk.Size < b->onDisk.Size;
     });
-    free(items);
     uint32_t freed = RoundedSize(largest->onDisk.Size) - 8;
     int32_t expected = static_cast<int32_t>(AlignUp(content - freed, fileAlignment)) -
                        static_cast<int32_t>(AlignUp(content, fileAlignment));
@@ -249,14 +245,13 @@ TEST(ExeWriter, FinalFillIsLeftOutWhenTheContentEndsOnTheFileAlignment)
     ASSERT_TRUE(after.Parse(out.file.data(), static_cast<uint32_t>(out.file.size())));
     std::vector<uint32_t> positions = Positions(after);
     uint32_t last = *std::max_element(positions.begin(), positions.end());
-    CResData** items;
-    uint32_t count;
-    after.Root()->CollectData(&items, &count);
+    CHeapArray<CResData*> items;
+    after.Root()->CollectData(&items);
+    const uint32_t count = static_cast<uint32_t>(items.Count());
     uint32_t lastEnd = 0;
     for (uint32_t i = 0; i < count; ++i)
         if (items[i]->onDisk.OffsetToData == last)
             lastEnd = after.ResourceOffset() + (last - after.ResourceRva()) + RoundedSize(items[i]->onDisk.Size);
-    free(items);
     EXPECT_EQ(lastEnd, out.file.size());
 }
 
@@ -335,11 +330,10 @@ TEST(ExeWriter, EmptyItemsMoveWithTheDataAfterTheReplacedOne)
     Bytes exe = FestlingExe();
     CPeImage image;
     ASSERT_TRUE(image.Parse(exe.data(), static_cast<uint32_t>(exe.size())));
-    CResData** items;
-    uint32_t count;
-    ASSERT_TRUE(image.Root()->CollectData(&items, &count));
-    std::vector<CResData*> byPosition(items, items + count);
-    free(items);
+    CHeapArray<CResData*> items;
+    ASSERT_TRUE(image.Root()->CollectData(&items));
+    const uint32_t count = static_cast<uint32_t>(items.Count());
+    std::vector<CResData*> byPosition(items.Data(), items.Data() + count);
     std::sort(byPosition.begin(), byPosition.end(),
               [](CResData* a, CResData* b) { return a->onDisk.OffsetToData < b->onDisk.OffsetToData; });
     const CResData* message = image.Root()->FindData(Msg, MsgName);

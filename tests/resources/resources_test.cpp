@@ -183,8 +183,9 @@ TEST(CarriedResources, EveryPictureHasItsSizeFramesColoursAndKey)
             EXPECT_EQ(colours, program);
 
         HBITMAP bitmap = nullptr;
-        FigImageInfo* info = nullptr;
-        ASSERT_EQ(FigReadImage(reader, &bitmap, &info), kFigImageRead);
+        FigImageInfo read = {};
+        ASSERT_EQ(FigReadImage(reader, &bitmap, &read), kFigImageRead);
+        const FigImageInfo* info = &read;
         ASSERT_NE(bitmap, nullptr);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->header.biWidth, p.width);
@@ -213,7 +214,6 @@ TEST(CarriedResources, EveryPictureHasItsSizeFramesColoursAndKey)
                     EXPECT_EQ(dc.Pixel(x, y), key) << "frame at " << x << "," << y;
         }
         DeleteObject(bitmap);
-        free(info);
         FigClose(reader);
 
         HBITMAP loaded = FigLoadBitmap(Module(), p.id);
@@ -254,8 +254,9 @@ TEST(CarriedResources, CardAnimationIsOneFullPictureAndThirteenKeyedParts)
     for (int n = 0; n < 14; ++n) {
         SCOPED_TRACE("image " + std::to_string(n + 1));
         HBITMAP bitmap = nullptr;
-        FigImageInfo* info = nullptr;
-        ASSERT_EQ(FigReadImage(reader, &bitmap, &info), kFigImageRead);
+        FigImageInfo read = {};
+        ASSERT_EQ(FigReadImage(reader, &bitmap, &read), kFigImageRead);
+        const FigImageInfo* info = &read;
         ASSERT_NE(bitmap, nullptr);
         EXPECT_EQ(info->disposal, 1);
         if (n == 0) {
@@ -276,7 +277,6 @@ TEST(CarriedResources, CardAnimationIsOneFullPictureAndThirteenKeyedParts)
             EXPECT_LT(info->header.biWidth * info->header.biHeight, 468 * 60);
         }
         DeleteObject(bitmap);
-        free(info);
     }
     FigClose(reader);
 }

@@ -59,17 +59,15 @@ struct Item {
 std::vector<Item> ItemsOf(const CPeImage& image)
 {
     std::vector<Item> items;
-    CResData** data;
-    uint32_t count;
-    FUZZ_CHECK(image.Root()->CollectData(&data, &count));
-    for (uint32_t i = 0; i < count; ++i) {
+    CHeapArray<CResData*> data;
+    FUZZ_CHECK(image.Root()->CollectData(&data));
+    for (size_t i = 0; i < data.Count(); ++i) {
         const CResData* d = data[i];
-        const uint8_t* bytes = d->replacement != nullptr
-                                   ? d->replacement
+        const uint8_t* bytes = d->replacement.Data() != nullptr
+                                   ? d->replacement.Data()
                                    : image.View() + image.ResourceOffset() + (d->onDisk.OffsetToData - image.ResourceRva());
         items.push_back(Item{bytes, d->current.Size});
     }
-    free(data);
     return items;
 }
 
@@ -124,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(image.Parse(laidOut, laidOutSize) && image.HasWriterLayout());
     }
 
-    CResData** items;
-    uint32_t count;
-    FUZZ_CHECK(image.Root()->CollectData(&items, &count));
+    CHeapArray<CResData*> items;
+    FUZZ_CHECK(image.Root()->CollectData(&items));
+    const uint32_t count = static_cast<uint32_t>(items.Count());
     for (const Replacement& r : replacements) {
         if (count == 0)
             break;
@@ -135,7 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(KeysOf(image, items[r.item % count], &type, &name));
         image.ReplaceResourceData(type, name, r.bytes, r.length);
     }
-    free(items);
     std::vector<Item> expected = ItemsOf(image);
 
     CVectorSink sink;

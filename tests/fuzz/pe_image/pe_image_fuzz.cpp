@@ -40,16 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(bytes >= data && found <= size && bytes - data <= static_cast<ptrdiff_t>(size - found));
         TouchBytes(bytes, found);
     }
-    CResData** items;
-    uint32_t count;
-    FUZZ_CHECK(image.Root()->CollectData(&items, &count));
+    CHeapArray<CResData*> items;
+    FUZZ_CHECK(image.Root()->CollectData(&items));
+    const uint32_t count = static_cast<uint32_t>(items.Count());
     FUZZ_CHECK(count == image.Root()->CountData());
     for (uint32_t i = 0; i < count; ++i) {
         const ResDataRecord& record = items[i]->onDisk;
         uint64_t at = static_cast<uint64_t>(image.ResourceOffset()) + (record.OffsetToData - image.ResourceRva());
         FUZZ_CHECK(record.OffsetToData >= image.ResourceRva() && at + record.Size <= size);
     }
-    free(items);
     if (image.HasWriterLayout())
         FUZZ_CHECK(image.PlacementFault() == nullptr);
     return 0;
