@@ -22,8 +22,8 @@ public:
 
     DWORD ExtendedStyle() const override { return 0; }
     void Attach(HWND hwnd, CSpriteArt* art) override;
-    // The frame's steps across windows, run by the backdrop stage (its rule
-    // is written in backdrop_stage.h): the saved background is brought to
+    // The frame's steps across windows, run by the saved-screen presentation (its rule
+    // is written in saved_screen_presentation.h): the saved background is brought to
     // the window's new rectangle, taking the pixels other windows saved where
     // they are, and after every window's Prepare what was kept only for the
     // others goes.
