@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/grouping.h"
+#include "engine/sprite_rect.h"
 #include "engine/layered_presentation.h"
 #include "engine/saved_screen_presentation.h"
 #include "engine/show_monitor.h"

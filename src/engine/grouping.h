@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include "engine/sprite_rect.h"
 #include "stage/stage_geometry.h"
 
 struct SpriteEntry;
@@ -24,9 +25,6 @@ struct GroupSource {
     RECT current;
     RECT old;
 };
-
-// The sprite rectangle rebuilt from signed 16-bit left, top, width and height.
-RECT SpriteRect16(const StageRect& rect);
 
 // Makes one record per current and one per old rectangle (empty rectangles
 // make none), merges until no two records overlap and lists each record's
