@@ -26,7 +26,7 @@ BOOL CALLBACK UpdateOwnWindow(HWND hwnd, LPARAM self)
 
 CBackdropPresenter::CBackdropPresenter(const PresenterSetting& setting, HWND curtain)
     : m_setting(setting), m_curtain(curtain), m_hwnd(nullptr), m_art(nullptr), m_backgroundArea(), m_grabDue(false),
-      m_previousArea()
+      m_previousArea(), m_holdsPrevious(false)
 {
 }
 
@@ -40,7 +40,8 @@ void CBackdropPresenter::Attach(HWND hwnd, CSpriteArt* art)
 
 void CBackdropPresenter::EndPrepare()
 {
-    m_previous.Reset();
+    // The bitmap stays, to be the background of the next move.
+    m_holdsPrevious = false;
     SetRectEmpty(&m_previousArea);
 }
 
@@ -48,8 +49,8 @@ bool CBackdropPresenter::SavedScreen(HBITMAP* bitmap, RECT* area) const
 {
     // What the window held when this frame began: the screen there still
     // shows its old sprites.
-    *bitmap = m_previous.Get() != nullptr ? m_previous.Get() : m_background.Get();
-    *area = m_previous.Get() != nullptr ? m_previousArea : m_backgroundArea;
+    *bitmap = m_holdsPrevious ? m_previous.Get() : m_background.Get();
+    *area = m_holdsPrevious ? m_previousArea : m_backgroundArea;
     return *bitmap != nullptr;
 }
 
@@ -72,10 +73,18 @@ void CBackdropPresenter::Prepare(const RECT& rect, const RECT& oldRect)
     {
         // The old background stays whole until the frame's backgrounds are
         // done: a window updated after this one may still need pixels of it.
+        // The bitmap of the move before becomes the new background where it
+        // has the size: a window that only moves makes no bitmap.
         ScopedGetDC screen;
+        COwnedBitmap spare = static_cast<COwnedBitmap&&>(m_previous);
         m_previous = static_cast<COwnedBitmap&&>(m_background);
         m_previousArea = m_backgroundArea;
-        m_background.Reset(CreateCompatibleBitmap(screen, RectWidth(n), RectHeight(n)));
+        m_holdsPrevious = m_previous.Get() != nullptr;
+        if (spare.Get() != nullptr && GetBitmapWidth(spare.Get()) == RectWidth(n) &&
+            GetBitmapHeight(spare.Get()) == RectHeight(n))
+            m_background = static_cast<COwnedBitmap&&>(spare);
+        else
+            m_background.Reset(CreateCompatibleBitmap(screen, RectWidth(n), RectHeight(n)));
         if (m_canvas.Get() == nullptr || !sameSize)
             m_canvas.Reset(CreateCompatibleBitmap(screen, RectWidth(n), RectHeight(n)));
     }

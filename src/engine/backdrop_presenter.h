@@ -22,8 +22,8 @@ public:
 
     DWORD ExtendedStyle() const override { return 0; }
     void Attach(HWND hwnd, CSpriteArt* art) override;
-    // The frame's steps across windows, run by the backdrop stage (its rule
-    // is written in backdrop_stage.h): the saved background is brought to
+    // The frame's steps across windows, run by the saved-screen presentation (its rule
+    // is written in saved_screen_presentation.h): the saved background is brought to
     // the window's new rectangle, taking the pixels other windows saved where
     // they are, and after every window's Prepare what was kept only for the
     // others goes.
@@ -53,7 +53,7 @@ public:
     HBITMAP Background() const { return m_background.Get(); }
     const RECT& BackgroundArea() const { return m_backgroundArea; }
     HBITMAP Canvas() const { return m_canvas.Get(); }
-    HBITMAP Previous() const { return m_previous.Get(); }
+    HBITMAP Previous() const { return m_holdsPrevious ? m_previous.Get() : nullptr; }
 
 private:
     // Moves the window out of sight, has this program's windows beneath
@@ -72,9 +72,10 @@ private:
     COwnedBitmap m_background; // screen pixels behind the window, for m_backgroundArea
     RECT m_backgroundArea;
     COwnedBitmap m_canvas;     // composition bitmap
-    COwnedBitmap m_previous;   // during a frame's first pass: the background before it
+    COwnedBitmap m_previous;   // the background before the last move, kept to be the next one's
     bool m_grabDue;            // the last grab caught the screen still repainting
     RECT m_previousArea;
+    bool m_holdsPrevious;      // during a frame's first pass: m_previous is what the window held as it began
     CCanvas32 m_stage;      // at a scale above 1: the group in stage pixels
     CCanvas32 m_device;     // at a scale above 1: the window's pixels before they reach m_canvas
 };

@@ -1,32 +1,20 @@
-// The engine: the running scenes, a registry of all their sprites and the
-// pool of sprite windows. One frame per tick of the main window steps the
-// scenes, groups the shown sprites into windows and brings the windows up to date.
+// The engine: the running scenes, the registry of all their sprites and the
+// place the stage plays on. One frame per tick of the main window steps the
+// scenes and has the presentation (presentation.h), chosen once for the
+// display, show the registry's sprites as they now are.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
 
+#include "base/growable_array.h"
 #include "engine/gdi_stage_platform.h"
 #include "engine/presentation.h"
-#include "stage/scene.h"
+#include "engine/scene_kinds.h"
 #include "engine/sprite_entry.h"
+#include "engine/sprite_registry.h"
 #include "engine/sprite_window.h"
 #include "engine/stage_place.h"
-#include "engine/tile_grid.h"
-
-struct GroupSource;
-struct SpriteGroup;
-
-// Makes the presenter of one sprite window, or null when no memory is left.
-typedef CPresenter* (*PresenterMaker)(const PresenterSetting& setting);
-
-// Makes a scene of one kind: the platform it plays on, the host it reports
-// to and a tag.
-typedef CScene* (*SceneFactory)(CStagePlatform* platform, CSceneHost* host, int tag);
-
-struct SceneKind {
-    const char* m_name;
-    SceneFactory m_create;
-};
+#include "stage/scene.h"
 
 // The call that leads out of the engine, handed to it by whoever wires the
 // program: what opening the card means.
@@ -67,10 +55,6 @@ public:
     // tile no sprite has reached yet. The first frame (the title card) waits
     // for none of it. False when nothing was left to do.
     bool PrepareAhead();
-    int Group();
-    // Makes the pool hold at least index + 1 windows; returns 0 when a window
-    // could not be created (the pool then keeps the windows it has).
-    int EnsureWindows(int index);
 
     // Chooses the sprite windows' presentation (SpritePresentation) instead of
     // the display's own, its layered windows taking their key through setKey;
@@ -80,11 +64,14 @@ public:
     // the sprite windows' class registered. A show without them would run
     // unseen.
     bool Ready() const;
-    int Presentation() const { return m_presentation; }
-    // Has the sprite windows present through presenters made by make instead
-    // (a benchmark measures a presenter of its own this way); only before the
-    // first frame creates windows.
+    int Presentation() const;
+    // Has the sprite windows follow groups and present through presenters
+    // made by make instead (a benchmark measures a presenter of its own this
+    // way); only before the first frame creates windows.
     void SetPresenterMaker(PresenterMaker make);
+    // For tests: the presentation that shows the sprites now; null when no
+    // memory was left for it.
+    CPresentation* Shown() const { return m_presentation; }
 
     // The desktop changed beneath the windows (another window came to the
     // front or moved): each window renews what it saved of it.
@@ -107,61 +94,30 @@ public:
     // first scene, whose layout follows the place's usable screen.
     void SetPlace(const StagePlace& place) { m_place = place; }
 
-    int SceneCount() const { return m_holderCount; }
-    CScene* SceneAt(int index) const { return m_holders[index]->m_scene; }
+    int SceneCount() const { return static_cast<int>(m_holders.Count()); }
+    CScene* SceneAt(int index) const { return m_holders[static_cast<size_t>(index)]->m_scene; }
     // The registry: every sprite of every scene, in drawing order.
-    int SpriteCount() const { return m_entryCount; }
-    CSprite* SpriteAt(int index) const { return m_entries[index]->m_sprite; }
-    // The sprite windows: the pool of group windows, or the layered
-    // presentation's tile windows made so far.
-    int WindowCount() const { return m_tiles != nullptr ? m_tiles->WindowCount() : m_windowCount; }
-    CSpriteWindow* WindowAt(int index) const { return m_tiles != nullptr ? m_tiles->WindowAt(index) : m_windows[index]; }
-    CSpriteWindow* WindowShowing(SpriteEntry* entry);
+    int SpriteCount() const { return m_registry.Count(); }
+    CSprite* SpriteAt(int index) const { return m_registry.At(index)->m_sprite; }
+    // The presentation's sprite windows: the pool of group windows, or the
+    // tile windows made so far.
+    int WindowCount() const { return m_presentation != nullptr ? m_presentation->WindowCount() : 0; }
+    CSpriteWindow* WindowAt(int index) const { return m_presentation->WindowAt(index); }
 
 private:
     int AttachScene(SceneHolder* holder);
-    // The frame's windows for the backdrop presentation (and a benchmark's
-    // presenters): groups, each in a pooled window that follows it.
-    void PresentGroups();
-    // Makes the presentation's frame work and, for the layered one, its tiles.
+    // Makes the presentation of the kind asked for, in place of the one there is.
     void Choose(int presentation);
-    // The layered presentation failed: the saved screen's from here on.
-    void FallBackToSavedScreen();
-    // Gives each group the window that stood nearest it (grouping's reuse rule).
-    void ReorderWindows(SpriteGroup* groups, int groupCount);
-    int RegisterSprites(int holderIndex);
-    // The frame's scratch arrays, grown with the registry and the pool so
-    // that a frame allocates nothing. 0 when they cannot grow.
-    int EnsureGroupScratch();
-    int EnsureWindowScratch();
-    void RemoveHolder(int index);
 
     CEngineHost* m_host;
     StagePlace m_place; // the one mapping of stage pixels to the device
-    SpriteEntry** m_entries;
-    int32_t m_entryCount;
-    CSpriteWindow** m_windows; // never holds null
-    int32_t m_windowCount;
-    SceneHolder** m_holders;   // never holds a holder without scene
-    int32_t m_holderCount;
-    SceneKind* m_kinds;
-    int32_t m_kindCount;
-    int32_t m_presentation; // SpritePresentation, chosen once for the display
-    CPresentation* m_frameWork;     // of m_presentation; owned
-    PresenterMaker m_makePresenter; // the one a benchmark gave, or null: m_frameWork's
-    CTileGrid* m_tiles;             // the layered presentation's fixed windows, else null; owned
+    CSpriteRegistry m_registry;
+    CGrowableArray<SceneHolder*> m_holders; // owned, each with its scene
+    CSceneKinds m_kinds;
+    CPresentation* m_presentation;  // owned; null when no memory was left for it
+    PresenterMaker m_makePresenter; // the one a benchmark gave, or null
     LayeredKeySetter m_setKey;      // how layered windows take their key
     HINSTANCE m_module;
     HWND m_mainWindow;
     CGdiStagePlatform m_platform;
-    // Scratch of Group, for m_groupScratch entries; owned.
-    GroupSource* m_groupSources;
-    SpriteGroup* m_groups;         // twice as many
-    SpriteEntry** m_groupMembers;
-    int32_t m_groupScratch;
-    // Scratch of ReorderWindows, for m_windowScratch windows; owned.
-    RECT* m_windowRects;
-    int* m_windowOrder;
-    CSpriteWindow** m_reordered;
-    int32_t m_windowScratch;
 };

@@ -1,19 +1,5 @@
 #include "engine/grouping.h"
 
-#include <stdint.h>
-
-#include <new>
-
-
-RECT SpriteRect16(const StageRect& rect)
-{
-    int left = static_cast<int16_t>(rect.left);
-    int top = static_cast<int16_t>(rect.top);
-    int width = static_cast<int16_t>(rect.right - rect.left);
-    int height = static_cast<int16_t>(rect.bottom - rect.top);
-    RECT r = {left, top, left + width, top + height};
-    return r;
-}
 
 namespace {
 
@@ -39,18 +25,13 @@ void AddRecord(SpriteGroup* groups, int* n, const RECT& bounds, int source)
 
 } // namespace
 
-int MergeSpriteGroups(const GroupSource* sources, int count, SpriteGroup* groups, SpriteEntry** members)
+int MergeSpriteGroups(const GroupSource* sources, int count, SpriteGroup* groups, SpriteEntry** members, int* chains)
 {
     if (count <= 0)
         return 0;
     // The member chains: next[s] is the source after s in its group, or -1.
-    int* next = new (std::nothrow) int[count];
-    int* groupOf = new (std::nothrow) int[count];
-    if (next == nullptr || groupOf == nullptr) {
-        delete[] next;
-        delete[] groupOf;
-        return -1;
-    }
+    int* next = chains;
+    int* groupOf = chains + count;
 
     int n = 0;
     for (int s = 0; s < count; ++s) {
@@ -104,8 +85,6 @@ int MergeSpriteGroups(const GroupSource* sources, int count, SpriteGroup* groups
         SpriteGroup& g = groups[groupOf[s]];
         g.m_members[g.m_memberCount++] = sources[s].entry;
     }
-    delete[] next;
-    delete[] groupOf;
     return n;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include "engine/sprite_rect.h"
 #include "stage/stage_geometry.h"
 
 struct SpriteEntry;
@@ -25,15 +26,13 @@ struct GroupSource {
     RECT old;
 };
 
-// The sprite rectangle rebuilt from signed 16-bit left, top, width and height.
-RECT SpriteRect16(const StageRect& rect);
-
 // Makes one record per current and one per old rectangle (empty rectangles
 // make none), merges until no two records overlap and lists each record's
 // members in source order. groups needs room for 2 x count records, members
-// for count pointers; each record's m_members points into members.
-// Returns the number of groups, or -1 when no scratch memory was left.
-int MergeSpriteGroups(const GroupSource* sources, int count, SpriteGroup* groups, SpriteEntry** members);
+// for count pointers and chains for 2 x count numbers (the merge's own
+// bookkeeping, handed in so that a frame allocates nothing); each record's
+// m_members points into members. Returns the number of groups.
+int MergeSpriteGroups(const GroupSource* sources, int count, SpriteGroup* groups, SpriteEntry** members, int* chains);
 
 // Orders a pool of windows so that each goes to the index of a not yet taken
 // group that overlaps the place it had in the last frame (windowRects, in

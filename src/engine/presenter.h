@@ -3,7 +3,7 @@
 // the chosen presentation needs (a saved background, or a canvas and the
 // pixels last handed to the platform). Every window of one engine has a
 // presenter of the same kind, made by the engine's presentation
-// (presentation.h), which also does the work of a frame across windows.
+// (presentation.h), which owns the windows and runs the frame across them.
 #pragma once
 #include <windows.h>
 
@@ -88,3 +88,7 @@ public:
     // lies beneath.
     virtual bool IsTransparentAt(POINT screen) const = 0;
 };
+
+// Makes the presenter of one sprite window, or null when no memory is left
+// (a benchmark measures a presenter of its own this way).
+typedef CPresenter* (*PresenterMaker)(const PresenterSetting& setting);

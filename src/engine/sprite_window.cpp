@@ -6,7 +6,7 @@
 #include "base/rect_size.h"
 #include "core/resource_ids.h"
 #include "core/pointer_list.h"
-#include "engine/grouping.h"
+#include "engine/sprite_rect.h"
 #include "engine/show_monitor.h"
 #include "stage/sprite.h"
 #include "engine/sprite_entry.h"

@@ -2,9 +2,9 @@
 #include "app/main_window.h"
 #include "app/single_show.h"
 #include "downhill/scene.h"
-#include "engine/backdrop_stage.h"
 #include "engine/engine.h"
 #include "engine/layered_presentation.h"
+#include "engine/saved_screen_presentation.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -86,7 +86,7 @@ TEST(ShowStart, EveryFailedStartIsToldAndEndsWithTheShowReleased)
     HINSTANCE module = GetModuleHandleA(nullptr);
     enum Forced { kClassTaken, kWindowRefused, kEngineMemory, kPresentationMemory, kSceneMemory, kNothing };
     const size_t presentationSize =
-        DisplayPresentation() == kPresentLayered ? sizeof(CLayeredPresentation) : sizeof(CBackdropStage);
+        DisplayPresentation() == kPresentLayered ? sizeof(CLayeredPresentation) : sizeof(CSavedScreenPresentation);
     struct Case {
         const char* name;
         Forced forced;

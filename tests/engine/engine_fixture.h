@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "engine/engine.h"
+#include "engine/saved_screen_presentation.h"
 #include "stage/scene.h"
 #include "stage/sprite.h"
 #include "graphics/fig_reader.h"
@@ -87,6 +88,12 @@ inline const char* MouseName(SpriteMouse mouse)
     case kMouseKey: return "key";
     }
     return "?";
+}
+
+// The engine's saved-screen presentation, where the test chose it.
+inline CSavedScreenPresentation* SavedScreen(const CEngine& engine)
+{
+    return static_cast<CSavedScreenPresentation*>(engine.Shown());
 }
 
 // The window that shows sprite this frame, or null.

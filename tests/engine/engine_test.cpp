@@ -12,6 +12,7 @@
 
 using engine_fixture::Log;
 using engine_fixture::MainWindowForTests;
+using engine_fixture::SavedScreen;
 using engine_fixture::TestScene;
 using engine_fixture::TestSprite;
 
@@ -145,7 +146,7 @@ TEST_F(GroupEngineTest, WithNothingShownEveryWindowIsParked)
     EXPECT_EQ(WindowShowing(engine, a), engine.WindowAt(0)->Handle());
 
     a->Hide();
-    EXPECT_EQ(engine.Group(), 0);
+    EXPECT_EQ(SavedScreen(engine)->Group(), 0);
     engine.Frame();
     EXPECT_EQ(VisibleWindows(engine), 0);
     EXPECT_EQ(engine.WindowAt(0)->Rect().left, -1);
@@ -163,7 +164,7 @@ TEST_F(GroupEngineTest, HiddenSpriteKeepsItsLastShownPlaceForTheFrameItReturns)
     engine.Frame();
     a->Show();
     a->MoveTo(200, 0);
-    ASSERT_EQ(engine.Group(), 2);
+    ASSERT_EQ(SavedScreen(engine)->Group(), 2);
     EXPECT_EQ(engine.WindowAt(0)->Rect().left, 200);
     EXPECT_EQ(engine.WindowAt(0)->EntryCount(), 1);
     EXPECT_EQ(engine.WindowAt(1)->Rect().left, 0);

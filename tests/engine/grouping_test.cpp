@@ -32,7 +32,9 @@ std::vector<SpriteGroup> Merge(const std::vector<std::pair<RECT, RECT>>& sprites
         sources.push_back({&entries[i], sprites[i].first, sprites[i].second});
     std::vector<SpriteGroup> groups(2 * sprites.size() + 1);
     members.assign(sprites.size() + 1, nullptr);
-    int n = MergeSpriteGroups(sources.data(), static_cast<int>(sources.size()), groups.data(), members.data());
+    std::vector<int> chains(2 * sprites.size() + 1);
+    int n = MergeSpriteGroups(sources.data(), static_cast<int>(sources.size()), groups.data(), members.data(),
+                              chains.data());
     EXPECT_GE(n, 0);
     groups.resize(n < 0 ? 0 : n);
     return groups;
@@ -99,7 +101,8 @@ TEST(Grouping, NoShownSpritesMakeNoGroups)
 {
     SpriteGroup groups[1];
     SpriteEntry* members[1];
-    EXPECT_EQ(MergeSpriteGroups(nullptr, 0, groups, members), 0);
+    int chains[1];
+    EXPECT_EQ(MergeSpriteGroups(nullptr, 0, groups, members, chains), 0);
 }
 
 TEST(Grouping, RectanglesAreRebuiltFromSixteenBitValues)

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "engine/backdrop_presenter.h"
-#include "engine/backdrop_stage.h"
+#include "engine/saved_screen_presentation.h"
 #include "engine/engine.h"
 #include "engine_fixture.h"
 
 using engine_fixture::Log;
 using engine_fixture::MainWindowForTests;
+using engine_fixture::SavedScreen;
 using engine_fixture::ReadPixels;
 using engine_fixture::TestScene;
 using engine_fixture::TestSprite;
@@ -237,13 +238,16 @@ protected:
 // The frame's work across windows for one window alone.
 void PrepareAlone(CSpriteWindow* window)
 {
-    CBackdropStage stage;
-    stage.PrepareFrame(&window, 1, 1);
+    if (IsRectEmpty(&window->Rect()))
+        return;
+    CBackdropPresenter* presenter = BackdropOf(window);
+    presenter->Prepare(window->Rect(), window->OldRect());
+    presenter->EndPrepare();
 }
 
 TEST_F(SpriteWindowTest, WindowPresentedForTheFirstTimeShowsWithTheCurtainOverItsNewPlaceOnly)
 {
-    ASSERT_EQ(engine.EnsureWindows(0), 1);
+    ASSERT_EQ(SavedScreen(engine)->EnsureWindows(0), 1);
     CSpriteWindow* window = engine.WindowAt(0);
     RECT created;
     GetWindowRect(window->Handle(), &created);
@@ -336,7 +340,7 @@ TEST_F(SpriteWindowTest, RefreshRepaintsAWindowOnceHoweverManySpritesItShows)
 
 TEST_F(SpriteWindowTest, ParkingHidesAShownWindowAndLeavesAHiddenOneWhereItIs)
 {
-    ASSERT_EQ(engine.EnsureWindows(0), 1);
+    ASSERT_EQ(SavedScreen(engine)->EnsureWindows(0), 1);
     CSpriteWindow* window = engine.WindowAt(0);
     RECT before = window->Rect(), r;
     window->Park();
@@ -459,7 +463,7 @@ TEST_F(SpriteWindowTest, AGroupBackFromBeyondTheWorkAreaAtItsOriginShowsItsWindo
 {
     // The stage's origin is the work area's top-left, (0, 0).
     engine.SetPlace(PlaceStage(RECT{0, 0, 1024, 768}, 96, nullptr));
-    ASSERT_EQ(engine.EnsureWindows(0), 1);
+    ASSERT_EQ(SavedScreen(engine)->EnsureWindows(0), 1);
     CSpriteWindow* window = engine.WindowAt(0);
     struct Step {
         RECT group;  // stage pixels
