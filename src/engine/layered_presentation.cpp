@@ -6,9 +6,9 @@ CLayeredPresentation::CLayeredPresentation(LayeredKeySetter setKey) : m_setKey(s
 {
 }
 
-CPresenter* CLayeredPresentation::MakePresenter(const PresenterSetting&)
+CPresenter* CLayeredPresentation::MakePresenter(const PresenterSetting& setting)
 {
-    return new (std::nothrow) CTilePresenter(this);
+    return new (std::nothrow) CTilePresenter(this, setting.m_frame);
 }
 
 bool CLayeredPresentation::SetKey(HWND window, COLORREF key)

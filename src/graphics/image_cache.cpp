@@ -2,9 +2,45 @@
 
 #include <stdlib.h>
 
+#include <new>
+
+#include "base/gdi_scope.h"
 #include "graphics/blit.h"
 #include "graphics/frame_bitmaps.h"
 #include "graphics/keyed_strip.h"
+
+namespace {
+
+// The bitmap's pixels as the frame composer takes them, read once as the
+// strip enters; null when they cannot be read.
+CPixelSurface* ReadPixels(HBITMAP image)
+{
+    const int width = GetBitmapWidth(image), height = GetBitmapHeight(image);
+    CPixelSurface* pixels = new (std::nothrow) CPixelSurface();
+    if (pixels == nullptr || !pixels->Resize(width, height)) {
+        delete pixels;
+        return nullptr;
+    }
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down, as the surface's rows lie
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ScopedGetDC screen;
+    if (GetDIBits(screen, image, 0, static_cast<UINT>(height), pixels->Pixels(), &info, DIB_RGB_COLORS) != height) {
+        delete pixels;
+        return nullptr;
+    }
+    // Blue, green, red in memory: the surface's pixels are red, green, blue, opaque.
+    uint32_t* p = pixels->Pixels();
+    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
+        p[i] = OpaquePixel(static_cast<uint8_t>(p[i] >> 16), static_cast<uint8_t>(p[i] >> 8), static_cast<uint8_t>(p[i]));
+    return pixels;
+}
+
+} // namespace
 
 CImageCache::CImageCache(HINSTANCE module, int capacity)
     : m_entries(nullptr), m_capacity(0), m_module(module), m_entered(0)
@@ -60,6 +96,17 @@ StageSize CImageCache::StripSize(StripHandle strip) const
     return size;
 }
 
+const CPixelSurface* CImageCache::PixelsOf(StripHandle strip) const
+{
+    const HBITMAP image = BitmapOf(strip);
+    if (image == nullptr)
+        return nullptr;
+    for (int i = 0; i < m_capacity; ++i)
+        if (m_entries[i].image == image)
+            return m_entries[i].pixels;
+    return nullptr;
+}
+
 const CKeyedStrip* CImageCache::KeyedOf(HBITMAP image) const
 {
     if (image == nullptr)
@@ -77,12 +124,15 @@ void CImageCache::Promote(int key, HBITMAP image)
     int index = 0;
     HBITMAP found = Find(key, &index);
     CKeyedStrip* keyed = nullptr;
+    CPixelSurface* pixels = nullptr;
     if (found != nullptr) {
         if (found != image) {
             DeleteObject(found);
             delete m_entries[index].keyed;
+            delete m_entries[index].pixels;
         } else {
             keyed = m_entries[index].keyed;
+            pixels = m_entries[index].pixels;
         }
         for (int j = index - 1; j >= 0; --j)
             m_entries[j + 1] = m_entries[j];
@@ -91,6 +141,7 @@ void CImageCache::Promote(int key, HBITMAP image)
         if (last.image != nullptr)
             DeleteObject(last.image);
         delete last.keyed;
+        delete last.pixels;
         for (int j = m_capacity - 2; j >= 0; --j)
             m_entries[j + 1] = m_entries[j];
     }
@@ -98,11 +149,13 @@ void CImageCache::Promote(int key, HBITMAP image)
     // or touch the strip. Without it the sprite still draws, more slowly.
     if (image != nullptr && keyed == nullptr) {
         keyed = CKeyedStrip::Create(image, StripKeyColour(image, 0));
+        pixels = ReadPixels(image);
         ++m_entered;
     }
     m_entries[0].key = key;
     m_entries[0].image = image;
     m_entries[0].keyed = keyed;
+    m_entries[0].pixels = pixels;
 }
 
 void CImageCache::Flush()
@@ -115,6 +168,8 @@ void CImageCache::Flush()
         }
         delete m_entries[i].keyed;
         m_entries[i].keyed = nullptr;
+        delete m_entries[i].pixels;
+        m_entries[i].pixels = nullptr;
     }
 }
 
