@@ -10,9 +10,9 @@ CLayeredPresentation::CLayeredPresentation(HINSTANCE module, HWND owner, CSprite
 {
 }
 
-CPresenter* CLayeredPresentation::MakePresenter(const PresenterSetting&)
+CPresenter* CLayeredPresentation::MakePresenter(const PresenterSetting& setting)
 {
-    return new (std::nothrow) CTilePresenter(this);
+    return new (std::nothrow) CTilePresenter(this, setting.m_frame);
 }
 
 bool CLayeredPresentation::FollowRegistry()

@@ -7,6 +7,8 @@
 #pragma once
 #include <windows.h>
 
+struct TileFrame;
+
 enum SpritePresentation {
     kPresentBackdrop = 0, // the sprites over a saved copy of the screen behind the window
     kPresentLayered = 1,  // fixed layered windows, see-through where they show their key colour
@@ -57,11 +59,12 @@ protected:
     ~CSpriteArt() = default;
 };
 
-// What a backdrop presenter needs of the display, fixed when it is made.
+// What a presenter needs of the display and its presentation, fixed when it is made.
 struct PresenterSetting {
     int m_displayWidth;
     int m_displayHeight;
     HWND m_owner; // the window a presentation's own windows belong to (the main window); may be null
+    const TileFrame* m_frame = nullptr; // what a layered tile shows from (tile_presenter.h); the tile grid's
 };
 
 class CPresenter {

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "engine/grouping.h"
 #include "stage/sprite.h"
 #include "engine/sprite_entry.h"
 
@@ -10,11 +9,29 @@ namespace {
 
 enum : uint8_t { kCellUntried = 0, kCellMade = 1, kCellNone = 2 };
 
+// The registry's sprites as the composer's list.
+class CEntrySprites final : public CSpriteOrder {
+public:
+    CEntrySprites(SpriteEntry* const* entries, int count) : m_entries(entries), m_count(count) {}
+    int SpriteCount() const override { return m_count; }
+    CSprite* SpriteAt(int index) const override { return m_entries[index]->m_sprite; }
+
+private:
+    SpriteEntry* const* m_entries;
+    int m_count;
+};
+
+RECT RectOf(const StageRect& r)
+{
+    return RECT{r.left, r.top, r.right, r.bottom};
+}
+
 } // namespace
 
 CTileGrid::CTileGrid(HINSTANCE module, HWND owner, CSpriteWindowHost* host, CPresentation* presentation)
-    : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_cells(nullptr), m_columns(0), m_rows(0), m_gridOrigin(), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr),
-      m_looks(nullptr), m_changed(nullptr), m_changedCount(0), m_spriteRoom(0)
+    : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_cells(nullptr), m_columns(0),
+      m_rows(0), m_gridOrigin(), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr), m_spriteCount(0),
+      m_frame{nullptr, {0, 0}}
 {
 }
 
@@ -22,36 +39,19 @@ CTileGrid::~CTileGrid()
 {
     // The windows go with their owner.
     DropGrid(false);
-    delete[] m_looks;
-    delete[] m_changed;
 }
 
 int CTileGrid::EnsureSprites(int count)
 {
-    if (count <= m_spriteRoom)
-        return 1;
-    SpriteLook* looks = new (std::nothrow) SpriteLook[count]();
-    RECT* changed = new (std::nothrow) RECT[2 * static_cast<size_t>(count)];
-    if (looks == nullptr || changed == nullptr) {
-        delete[] looks;
-        delete[] changed;
-        return 0;
-    }
-    for (int i = 0; i < m_spriteRoom; ++i)
-        looks[i] = m_looks[i];
-    delete[] m_looks;
-    delete[] m_changed;
-    m_looks = looks;
-    m_changed = changed;
-    m_spriteRoom = count;
-    return 1;
+    return m_composer.Reserve(count) ? 1 : 0;
 }
 
 int CTileGrid::Lay()
 {
     if (m_cells != nullptr)
         return 1;
-    const SIZE screen = m_host->Place().m_screen;
+    const StagePlace& place = m_host->Place();
+    const SIZE screen = place.m_screen;
     if (screen.cx <= 0 || screen.cy <= 0)
         return 0;
     // One tile is centred on the screen; the others reach its edges.
@@ -65,13 +65,17 @@ int CTileGrid::Lay()
     m_cells = new (std::nothrow) TileCell[cells]();
     m_changedCells = new (std::nothrow) int[cells];
     m_made = new (std::nothrow) CSpriteWindow*[cells];
-    if (m_cells == nullptr || m_changedCells == nullptr || m_made == nullptr) {
+    // The whole frame is composed on the next Present.
+    if (m_cells == nullptr || m_changedCells == nullptr || m_made == nullptr ||
+        !m_composer.Resize(screen.cx, screen.cy, place.m_scale, CFrameComposer::kWritingOver)) {
         DropGrid(false);
         return 0;
     }
     m_columns = columns;
     m_rows = rows;
     m_gridOrigin = origin;
+    m_frame.m_pixels = &m_composer.Frame();
+    m_frame.m_origin = place.m_origin;
     return 1;
 }
 
@@ -90,14 +94,12 @@ void CTileGrid::DropGrid(bool destroyWindows)
     m_cells = nullptr;
     m_changedCells = nullptr;
     m_columns = m_rows = 0;
+    m_frame.m_pixels = nullptr;
 }
 
 void CTileGrid::Reset()
 {
     DropGrid(true);
-    // Every shown sprite counts as new on the next frame.
-    for (int i = 0; i < m_spriteRoom; ++i)
-        m_looks[i] = SpriteLook{};
 }
 
 RECT CTileGrid::TileRect(int cell) const
@@ -120,7 +122,7 @@ CSpriteWindow* CTileGrid::TileWindow(int cell)
     }
     // A window that cannot be made now is tried again on a later frame.
     const RECT& work = m_host->Place().m_work;
-    const PresenterSetting setting = {work.right, work.bottom, m_owner};
+    const PresenterSetting setting = {work.right, work.bottom, m_owner, &m_frame};
     CSpriteWindow* window = CreateSpriteWindow(m_module, m_owner, m_host, m_presentation->MakePresenter(setting), place);
     if (window == nullptr)
         return nullptr;
@@ -131,38 +133,34 @@ CSpriteWindow* CTileGrid::TileWindow(int cell)
     return window;
 }
 
-void CTileGrid::AddChanged(const RECT& r)
+bool CTileGrid::AnySpriteOver(const RECT& stage) const
 {
-    if (!IsRectEmpty(&r))
-        m_changed[m_changedCount++] = r;
+    for (int i = 0; i < m_spriteCount; ++i) {
+        const SpriteLook look = m_composer.LookAt(i);
+        RECT common;
+        const RECT place = RectOf(look.m_rect);
+        if (look.m_shown && IntersectRect(&common, &place, &stage))
+            return true;
+    }
+    return false;
 }
 
 void CTileGrid::Present(SpriteEntry* const* entries, int count)
 {
-    if (count > m_spriteRoom || !Lay())
+    if (!Lay())
         return;
-    // What changed: the old place of each sprite whose look changed, and its new one.
-    m_changedCount = 0;
-    for (int i = 0; i < count; ++i) {
-        CSprite* sprite = entries[i]->m_sprite;
-        const SpriteLook look = LookOf(sprite);
-        if (sprite->IsShown())
-            sprite->SaveBounds();
-        if (SameLook(look, m_looks[i]))
-            continue;
-        // A sprite that changed in place changes one part.
-        if (m_looks[i].m_shown && !(look.m_shown && SameStageRect(look.m_rect, m_looks[i].m_rect)))
-            AddChanged(SpriteRect16(m_looks[i].m_rect));
-        if (look.m_shown)
-            AddChanged(SpriteRect16(look.m_rect));
-        m_looks[i] = look;
-    }
-    // The tiles under the changes.
+    for (int i = 0; i < count; ++i)
+        if (entries[i]->m_sprite->IsShown())
+            entries[i]->m_sprite->SaveBounds();
+    const int parts = m_composer.Compose(CEntrySprites(entries, count));
+    m_spriteCount = count;
+    // The tiles under the changed parts.
     int changedCells = 0;
-    for (int c = 0; c < m_changedCount; ++c) {
-        // The part in grid coordinates, clipped to the grid (which starts at
-        // or before the screen's top-left, so what lies before it is off the screen).
-        RECT r = m_changed[c];
+    for (int c = 0; c < parts; ++c) {
+        // The part in grid coordinates; the grid starts at or before the
+        // screen's top-left and the composer keeps to the screen.
+        const RECT part = RectOf(m_composer.ChangedStagePart(c));
+        RECT r = part;
         OffsetRect(&r, -m_gridOrigin.x, -m_gridOrigin.y);
         if (r.right <= 0 || r.bottom <= 0)
             continue;
@@ -173,10 +171,14 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
         for (int row = r0; row <= r1; ++row) {
             for (int column = c0; column <= c1; ++column) {
                 const int cell = row * m_columns + column;
+                // A tile no sprite reached yet stays all key: its window
+                // waits for a sprite (or for the time between frames).
+                if (m_cells[cell].m_state == kCellUntried && !AnySpriteOver(TileRect(cell)))
+                    continue;
                 CSpriteWindow* window = TileWindow(cell);
                 if (window == nullptr)
                     continue;
-                window->MarkChanged(m_changed[c]);
+                window->MarkChanged(part);
                 if (!m_cells[cell].m_changed) {
                     m_cells[cell].m_changed = 1;
                     m_changedCells[changedCells++] = cell;
@@ -184,16 +186,18 @@ void CTileGrid::Present(SpriteEntry* const* entries, int count)
             }
         }
     }
-    // Each changed tile renews its parts with the sprites over it, bottom first.
+    // Each changed tile puts its parts on the screen; the sprites over it
+    // write there and answer clicks.
     for (int k = 0; k < changedCells; ++k) {
         const int cell = m_changedCells[k];
         CSpriteWindow* window = m_cells[cell].m_window;
         const RECT tile = TileRect(cell);
         window->ClearEntries();
         for (int i = 0; i < count; ++i) {
+            const SpriteLook look = m_composer.LookAt(i);
             RECT common;
-            const RECT place = SpriteRect16(m_looks[i].m_rect);
-            if (m_looks[i].m_shown && IntersectRect(&common, &place, &tile))
+            const RECT place = RectOf(look.m_rect);
+            if (look.m_shown && IntersectRect(&common, &place, &tile))
                 window->AddEntry(entries[i]);
         }
         window->SetGroupRect(&tile);
@@ -225,8 +229,5 @@ bool CTileGrid::MakeAhead()
 
 void CTileGrid::Forget(int index)
 {
-    // A look no sprite has: the sprite's place counts as changed.
-    if (index >= 0 && index < m_spriteRoom)
-        m_looks[index].m_writing = -1;
+    m_composer.Forget(index);
 }
-

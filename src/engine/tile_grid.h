@@ -2,16 +2,19 @@
 // fixed size in stage pixels, each covered by a sprite window that is made
 // the first time a sprite reaches its tile and then never moves or changes
 // size (until the display changes). The grid is centred on the usable
-// screen, so that the title card, centred there too, needs one window. A frame finds what changed on the stage
-// (a sprite that moved, showed another picture, appeared or went) and has
-// only the tiles under those parts renew them.
+// screen, so that the title card, centred there too, needs one window. A
+// frame is composed once for the whole usable screen by the portable
+// composer, which redraws only where a sprite's look changed (it moved,
+// showed another picture, appeared or went); only the tiles under those
+// parts copy them and put them on the screen.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
 
 #include "engine/presentation.h"
 #include "engine/sprite_window.h"
-#include "stage/sprite_look.h"
+#include "engine/tile_presenter.h"
+#include "stage/frame_composer.h"
 
 struct SpriteEntry;
 
@@ -50,13 +53,15 @@ public:
     CSpriteWindow* WindowAt(int index) const { return m_made[index]; }
 
 private:
-    // The grid over the host's usable screen, made once per place. 0 when it cannot be.
+    // The grid over the host's usable screen and the frame composed for it,
+    // made once per place. 0 when they cannot be.
     int Lay();
     // The tile's window, made on its first need; null beyond the work area or
     // when it cannot be made.
     CSpriteWindow* TileWindow(int cell);
     RECT TileRect(int cell) const;
-    void AddChanged(const RECT& r);
+    // Whether a sprite of the last frame shows over the stage rectangle.
+    bool AnySpriteOver(const RECT& stage) const;
 
     HINSTANCE m_module;
     HWND m_owner;
@@ -78,9 +83,7 @@ private:
     CSpriteWindow** m_made;
     int32_t m_madeCount;
     int* m_changedCells; // the cells changed this frame
-    // Per sprite, and the frame's changed parts (two per sprite at most).
-    SpriteLook* m_looks;
-    RECT* m_changed;
-    int32_t m_changedCount;
-    int32_t m_spriteRoom;
+    int32_t m_spriteCount; // of the last frame
+    CFrameComposer m_composer;
+    TileFrame m_frame; // the composer's frame, which every tile shows from
 };

@@ -4,23 +4,9 @@
 #include "base/rect_size.h"
 #include "graphics/palette.h"
 
-namespace {
-
-void FillPart(CCanvas32* canvas, const RECT& part, uint32_t pixel)
-{
-    GdiFlush();
-    for (int y = part.top; y < part.bottom; ++y) {
-        uint32_t* row = canvas->Row(y);
-        for (int x = part.left; x < part.right; ++x)
-            row[x] = pixel;
-    }
-}
-
-} // namespace
-
-CTilePresenter::CTilePresenter(CLayeredKey* key)
-    : m_hwnd(nullptr), m_key(key), m_art(nullptr), m_windowKey(KeyColourOutsidePalette()), m_rect(), m_placement(),
-      m_oneToOne(false), m_keySet(false)
+CTilePresenter::CTilePresenter(CLayeredKey* key, const TileFrame* frame)
+    : m_hwnd(nullptr), m_key(key), m_frame(frame), m_art(nullptr), m_windowKey(KeyColourOutsidePalette()), m_rect(),
+      m_placement(), m_keySet(false)
 {
 }
 
@@ -39,48 +25,72 @@ bool CTilePresenter::Prepare(const RECT& rect)
         m_keySet = m_key->SetKey(m_hwnd, m_windowKey);
     if (!m_keySet)
         return false;
-    if (m_stage.Pixels() != nullptr)
+    if (m_canvas.Pixels() != nullptr)
         return true;
     const int w = RectWidth(rect), h = RectHeight(rect);
-    m_placement = m_art->Placement();
-    m_oneToOne = IsOneToOne(m_placement, w, h);
-    if (w <= 0 || h <= 0 || !m_stage.Ensure(m_placement.m_stageSize.cx, m_placement.m_stageSize.cy) ||
-        (!m_oneToOne && !m_device.Ensure(w, h))) {
-        m_stage.Drop();
-        m_device.Drop();
+    if (w <= 0 || h <= 0 || !m_canvas.Ensure(w, h)) {
+        m_canvas.Drop();
         return false;
     }
-    m_stage.Fill(m_windowKey);
-    if (!m_oneToOne)
-        m_device.Fill(m_windowKey);
+    m_canvas.Fill(m_windowKey);
+    m_placement = m_art->Placement();
     m_rect = rect;
     return true;
 }
 
-RECT CTilePresenter::Compose(const RECT& part)
+void CTilePresenter::CopyFrame(const RECT& area)
 {
-    RECT stageAll = {0, 0, m_stage.Width(), m_stage.Height()};
-    RECT clipped;
-    if (!IntersectRect(&clipped, &part, &stageAll))
-        return RECT{0, 0, 0, 0};
-    FillPart(&m_stage, clipped, CanvasPixel(m_windowKey));
-    m_art->DrawSprites(m_stage.Dc(), &clipped);
-    if (m_oneToOne)
-        return clipped;
+    const uint32_t key = CanvasPixel(m_windowKey);
+    const CPixelSurface* frame = m_frame != nullptr ? m_frame->m_pixels : nullptr;
+    const bool framed = frame != nullptr && frame->Pixels() != nullptr;
+    // Window pixel (x, y) is frame pixel (x + dx, y + dy).
+    const int dx = framed ? m_rect.left - m_frame->m_origin.x : 0;
+    const int dy = framed ? m_rect.top - m_frame->m_origin.y : 0;
+    // The columns of the area the frame holds; the rest is key.
+    int x0 = area.left, x1 = area.right;
+    if (framed) {
+        x0 = x0 > -dx ? x0 : -dx;
+        x1 = x1 < frame->Width() - dx ? x1 : frame->Width() - dx;
+    }
+    GdiFlush();
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = m_canvas.Row(y);
+        const int fy = y + dy;
+        if (!framed || fy < 0 || fy >= frame->Height() || x0 >= x1) {
+            for (int x = area.left; x < area.right; ++x)
+                row[x] = key;
+            continue;
+        }
+        for (int x = area.left; x < x0; ++x)
+            row[x] = key;
+        const uint32_t* from = frame->Pixels() + static_cast<size_t>(fy) * frame->Width() + dx;
+        for (int x = x0; x < x1; ++x) {
+            // The frame's red, green, blue in memory; the canvas's blue, green, red.
+            const uint32_t pixel = from[x];
+            row[x] = (pixel >> 24) == 0
+                         ? key
+                         : 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+        }
+        for (int x = x1 > area.left ? x1 : area.left; x < area.right; ++x)
+            row[x] = key;
+    }
+}
+
+RECT CTilePresenter::Renew(const RECT& part)
+{
     const int k = m_placement.m_scale;
     const POINT at = m_placement.m_offset;
-    EnlargeCanvasPart(m_stage, clipped, k, at, &m_device, false, 0);
-    RECT device = {at.x + clipped.left * k, at.y + clipped.top * k, at.x + clipped.right * k,
-                   at.y + clipped.bottom * k};
-    RECT window = {0, 0, m_device.Width(), m_device.Height()};
-    IntersectRect(&device, &device, &window);
-    if (k > 1 && !IsRectEmpty(&device)) {
-        // The writing over the part, at the device's resolution, and nowhere else.
-        int saved = SaveDC(m_device.Dc());
-        IntersectClipRect(m_device.Dc(), device.left, device.top, device.right, device.bottom);
-        m_art->DrawFine(m_device.Dc(), m_placement);
-        RestoreDC(m_device.Dc(), saved);
-    }
+    RECT device = {at.x + part.left * k, at.y + part.top * k, at.x + part.right * k, at.y + part.bottom * k};
+    const RECT window = {0, 0, m_canvas.Width(), m_canvas.Height()};
+    if (!IntersectRect(&device, &device, &window))
+        return RECT{0, 0, 0, 0};
+    CopyFrame(device);
+    // The writing over the part, at the device's resolution, and nowhere else.
+    HDC dc = m_canvas.Dc();
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, device.left, device.top, device.right, device.bottom);
+    m_art->DrawFine(dc, m_placement);
+    RestoreDC(dc, saved);
     return device;
 }
 
@@ -93,7 +103,7 @@ void CTilePresenter::Present(const RECT& rect, const RECT&)
     if (count > kMostChangedParts)
         count = kMostChangedParts;
     for (int i = 0; i < count; ++i)
-        renewed[i] = Compose(m_art->ChangedRect(i));
+        renewed[i] = Renew(m_art->ChangedRect(i));
 
     // The window shows from its first presenting on and stays: where its
     // tile is empty it is all key, covers nothing and takes no click, and
@@ -107,11 +117,10 @@ void CTilePresenter::Present(const RECT& rect, const RECT&)
         return;
     }
     ScopedGetDC dc(m_hwnd);
-    const CCanvas32& shown = Shown();
     for (int i = 0; i < count; ++i) {
         const RECT& r = renewed[i];
         if (!IsRectEmpty(&r))
-            BitBlt(dc, r.left, r.top, RectWidth(r), RectHeight(r), shown.Dc(), r.left, r.top, SRCCOPY);
+            BitBlt(dc, r.left, r.top, RectWidth(r), RectHeight(r), m_canvas.Dc(), r.left, r.top, SRCCOPY);
     }
 }
 
@@ -126,8 +135,8 @@ void CTilePresenter::Repaint(const RECT& rect)
 {
     if (m_hwnd == nullptr || m_art == nullptr || !Prepare(rect))
         return;
-    RECT all = {0, 0, m_stage.Width(), m_stage.Height()};
-    Compose(all);
+    const RECT all = {0, 0, m_placement.m_stageSize.cx, m_placement.m_stageSize.cy};
+    Renew(all);
     if (IsWindowVisible(m_hwnd))
         Paint();
 }
@@ -136,15 +145,14 @@ void CTilePresenter::Paint()
 {
     if (m_hwnd == nullptr)
         return;
-    if (m_stage.Pixels() == nullptr) {
+    if (m_canvas.Pixels() == nullptr) {
         ValidateRect(m_hwnd, nullptr);
         return;
     }
     // The whole window from the canvas, also outside a WM_PAINT: the
     // update region, if any, is then painted as well.
     ScopedGetDC dc(m_hwnd);
-    const CCanvas32& shown = Shown();
-    BitBlt(dc, 0, 0, RectWidth(m_rect), RectHeight(m_rect), shown.Dc(), 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, RectWidth(m_rect), RectHeight(m_rect), m_canvas.Dc(), 0, 0, SRCCOPY);
     ValidateRect(m_hwnd, nullptr);
 }
 
@@ -153,12 +161,11 @@ bool CTilePresenter::IsTransparentAt(POINT screen) const
     // The platform passes clicks on key pixels to whatever lies beneath; the
     // window answers the same when asked, so that no input path reaches a
     // sprite through a see-through pixel.
-    const CCanvas32& shown = Shown();
-    if (shown.Pixels() == nullptr)
+    if (m_canvas.Pixels() == nullptr)
         return false;
     int x = screen.x - m_rect.left, y = screen.y - m_rect.top;
     if (x < 0 || y < 0 || x >= RectWidth(m_rect) || y >= RectHeight(m_rect))
         return false;
     GdiFlush();
-    return ((shown.Row(y)[x] ^ CanvasPixel(m_windowKey)) & 0x00FFFFFFu) == 0;
+    return ((m_canvas.Row(y)[x] ^ CanvasPixel(m_windowKey)) & 0x00FFFFFFu) == 0;
 }

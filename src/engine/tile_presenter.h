@@ -1,14 +1,17 @@
 // The layered presentation's presenter, for true-colour displays: a window
 // that never moves or changes size, see-through wherever it shows its key
-// colour (set once), over one tile of the stage. Its canvases live as long as
-// the window and hold what the window shows; a frame renews only the parts
-// that changed (the old places of sprites back to the key, the new ones
-// drawn) and paints just those into the window. The platform then has no new
+// colour (set once), over one tile of the stage. It composes nothing: the
+// tile grid composes the whole usable screen once a frame (frame_composer),
+// and the tile copies the changed parts that fall in it into its canvas,
+// the frame's see-through pixels as the key, writes the greeting over them
+// and paints just those into the window. The canvas lives as long as the
+// window and holds what the window shows. The platform then has no new
 // source, no blend and no reshaped window to make each frame.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
 
+#include "core/pixel_surface.h"
 #include "engine/presenter.h"
 #include "graphics/canvas32.h"
 
@@ -22,9 +25,17 @@ protected:
     ~CLayeredKey() = default;
 };
 
+// The frame the tiles show, kept by the tile grid: the usable screen
+// composed in device pixels, its (0,0) at m_origin on the device.
+struct TileFrame {
+    const CPixelSurface* m_pixels; // null until the grid has a frame
+    POINT m_origin;
+};
+
 class CTilePresenter : public CPresenter {
 public:
-    explicit CTilePresenter(CLayeredKey* key);
+    // frame is the grid's and outlives the presenter.
+    CTilePresenter(CLayeredKey* key, const TileFrame* frame);
 
     DWORD ExtendedStyle() const override { return WS_EX_LAYERED | WS_EX_TOOLWINDOW; }
     void Attach(HWND hwnd, CSpriteArt* art) override;
@@ -38,23 +49,22 @@ public:
     bool IsTransparentAt(POINT screen) const override;
 
 private:
-    // The canvases for the window at rect, made once (filled with the key).
+    // The canvas for the window at rect, made once (filled with the key).
     bool Prepare(const RECT& rect);
-    // Composes one changed part (stage pixels of the tile) into the canvases;
-    // the device pixels it renewed.
-    RECT Compose(const RECT& part);
-    // The window's pixels: the device canvas, or the stage canvas itself at
-    // scale 1 when the tile is not clipped.
-    const CCanvas32& Shown() const { return m_oneToOne ? m_stage : m_device; }
+    // Renews one changed part (stage pixels of the tile) of the canvas from
+    // the frame; the window pixels it renewed.
+    RECT Renew(const RECT& part);
+    // Copies the window pixels of area from the frame, its see-through
+    // pixels (and what lies beyond it) as the key.
+    void CopyFrame(const RECT& area);
 
-    HWND m_hwnd;            // the window's, not owned
-    CLayeredKey* m_key;     // the presentation's
+    HWND m_hwnd;              // the window's, not owned
+    CLayeredKey* m_key;       // the presentation's
+    const TileFrame* m_frame; // the grid's
     CSpriteArt* m_art;
-    COLORREF m_windowKey;   // the colour the platform leaves see-through
-    RECT m_rect;            // the window's place, device pixels; empty until prepared
+    COLORREF m_windowKey;     // the colour the platform leaves see-through
+    RECT m_rect;              // the window's place, device pixels; empty until prepared
     ArtPlacement m_placement;
-    bool m_oneToOne;
     bool m_keySet;
-    CCanvas32 m_stage;      // the tile in stage pixels
-    CCanvas32 m_device;     // the window's pixels, unless one to one
+    CCanvas32 m_canvas;       // the window's pixels
 };

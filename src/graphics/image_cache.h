@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "core/heap_array.h"
+#include "core/pixel_surface.h"
 #include "stage/strip_cache.h"
 
 class CKeyedStrip;
@@ -12,8 +13,9 @@ class CKeyedStrip;
 // they leave (Promote, Flush, Resize) and when it goes.
 struct ImageCacheEntry {
     int32_t key;   // image id; 0 in an empty entry
-    HBITMAP image; // null in an empty entry
-    CKeyedStrip* keyed; // image prepared for keyed drawing (top-left key); made once on entry
+    HBITMAP image; // owned by the cache; null in an empty entry
+    CKeyedStrip* keyed; // image prepared for keyed drawing (top-left key), owned; made once on entry
+    CPixelSurface* pixels; // the image's plain pixels for the frame composer, owned; made once on entry
 };
 
 // A strip handle of this cache is its bitmap.
@@ -37,6 +39,7 @@ public:
     StripHandle Held(int imageId) override;
     StageSize StripSize(StripHandle strip) const override;
     int32_t Entered() const override { return m_entered; }
+    const CPixelSurface* PixelsOf(StripHandle strip) const override;
     static StripHandle AsStrip(HBITMAP bitmap) { return reinterpret_cast<StripHandle>(bitmap); }
     static HBITMAP BitmapOf(StripHandle strip) { return reinterpret_cast<HBITMAP>(const_cast<StripTag*>(strip)); }
 

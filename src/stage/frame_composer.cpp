@@ -6,6 +6,21 @@
 #include "stage/sprite.h"
 #include "stage/surface_canvas.h"
 
+namespace {
+
+// A scene's sprites as a frame's list.
+class CSceneSprites final : public CSpriteOrder {
+public:
+    explicit CSceneSprites(CScene* scene) : m_scene(scene) {}
+    int SpriteCount() const override { return m_scene->GetSpriteCount(); }
+    CSprite* SpriteAt(int index) const override { return m_scene->GetSprite(index); }
+
+private:
+    CScene* m_scene;
+};
+
+} // namespace
+
 CFrameComposer::CFrameComposer()
     : m_looks(nullptr), m_lookCount(0), m_lookCapacity(0), m_parts(), m_deviceParts(), m_partCount(0),
       m_redrawAll(true), m_scale(1), m_writingScale(kWritingInFrame), m_writingArea(), m_writingChanged(false)
@@ -21,7 +36,7 @@ bool CFrameComposer::Resize(int width, int height, int scale, int writingScale)
 {
     m_redrawAll = true;
     m_scale = scale > 0 ? scale : 1;
-    m_writingScale = writingScale > 0 ? writingScale : kWritingInFrame;
+    m_writingScale = writingScale > 0 || writingScale == kWritingOver ? writingScale : kWritingInFrame;
     m_writingArea = StageRect();
     m_writingChanged = false;
     const int64_t largest = m_scale > m_writingScale ? m_scale : m_writingScale;
@@ -60,21 +75,35 @@ void CFrameComposer::AddPart(const StageRect& part)
                          last.bottom > onScreen.bottom ? last.bottom : onScreen.bottom);
 }
 
-bool CFrameComposer::NoteChanges(CScene* scene)
+bool CFrameComposer::Reserve(int count)
 {
-    const int count = scene->GetSpriteCount();
-    if (count > m_lookCapacity) {
-        SpriteLook* grown = new (std::nothrow) SpriteLook[count];
-        if (grown == nullptr)
-            return false;
-        for (int i = 0; i < m_lookCount; ++i)
-            grown[i] = m_looks[i];
-        delete[] m_looks;
-        m_looks = grown;
-        m_lookCapacity = count;
-    }
+    if (count <= m_lookCapacity)
+        return true;
+    SpriteLook* grown = new (std::nothrow) SpriteLook[count];
+    if (grown == nullptr)
+        return false;
+    for (int i = 0; i < m_lookCount; ++i)
+        grown[i] = m_looks[i];
+    delete[] m_looks;
+    m_looks = grown;
+    m_lookCapacity = count;
+    return true;
+}
+
+void CFrameComposer::Forget(int index)
+{
+    // A look no sprite has: the sprite's place counts as changed.
+    if (index >= 0 && index < m_lookCount)
+        m_looks[index].m_writing = -1;
+}
+
+bool CFrameComposer::NoteChanges(const CSpriteOrder& sprites)
+{
+    const int count = sprites.SpriteCount();
+    if (!Reserve(count))
+        return false;
     for (int i = 0; i < count; ++i) {
-        const SpriteLook now = LookOf(scene->GetSprite(i));
+        const SpriteLook now = LookOf(sprites.SpriteAt(i));
         const SpriteLook before = i < m_lookCount ? m_looks[i] : SpriteLook();
         if (i < m_lookCount && SameLook(now, before))
             continue;
@@ -84,7 +113,7 @@ bool CFrameComposer::NoteChanges(CScene* scene)
             AddPart(now.m_rect);
         m_looks[i] = now;
     }
-    // Sprites gone from the scene leave their last places.
+    // Sprites gone from the list leave their last places.
     for (int i = count; i < m_lookCount; ++i)
         if (m_looks[i].m_shown)
             AddPart(m_looks[i].m_rect);
@@ -92,16 +121,16 @@ bool CFrameComposer::NoteChanges(CScene* scene)
     return true;
 }
 
-void CFrameComposer::DrawPart(CScene* scene, const StageRect& part)
+void CFrameComposer::DrawPart(const CSpriteOrder& sprites, const StageRect& part)
 {
     m_stage.Fill(part.left, part.top, part.right, part.bottom, kClearPixel);
     CSurfaceCanvas stageCanvas(&m_stage, part);
-    const int count = scene->GetSpriteCount();
+    const int count = sprites.SpriteCount();
     for (int i = 0; i < count && i < m_lookCount; ++i) {
         StageRect common;
         if (!m_looks[i].m_shown || !IntersectStageRect(&common, m_looks[i].m_rect, part))
             continue;
-        CSprite* sprite = scene->GetSprite(i);
+        CSprite* sprite = sprites.SpriteAt(i);
         const StageRect& r = m_looks[i].m_rect;
         const StageRect src = {0, 0, StageRectWidth(r), StageRectHeight(r)};
         sprite->SetDrawRects(&src, &r);
@@ -121,11 +150,11 @@ void CFrameComposer::DrawPart(CScene* scene, const StageRect& part)
             continue;
         const StageRect clip = {common.left * k, common.top * k, common.right * k, common.bottom * k};
         CSurfaceCanvas deviceCanvas(m_scale > 1 ? &m_frame : &m_stage, clip);
-        scene->GetSprite(i)->DrawWriting(&deviceCanvas, k, origin);
+        sprites.SpriteAt(i)->DrawWriting(&deviceCanvas, k, origin);
     }
 }
 
-void CFrameComposer::WriteApart(CScene* scene)
+void CFrameComposer::WriteApart(const CSpriteOrder& sprites)
 {
     // The area of the shown sprites that write, on the screen.
     const StageRect screen = {0, 0, m_stage.Width(), m_stage.Height()};
@@ -174,16 +203,25 @@ void CFrameComposer::WriteApart(CScene* scene)
         const StageRect clip = {(common.left - area.left) * k, (common.top - area.top) * k,
                                 (common.right - area.left) * k, (common.bottom - area.top) * k};
         CSurfaceCanvas canvas(&m_writing, clip);
-        scene->GetSprite(i)->DrawWriting(&canvas, k, origin);
+        sprites.SpriteAt(i)->DrawWriting(&canvas, k, origin);
     }
 }
 
 int CFrameComposer::Compose(CScene* scene)
 {
-    m_partCount = 0;
-    if (Frame().Pixels() == nullptr || scene == nullptr)
+    if (scene == nullptr) {
+        m_partCount = 0;
         return 0;
-    if (!NoteChanges(scene))
+    }
+    return Compose(CSceneSprites(scene));
+}
+
+int CFrameComposer::Compose(const CSpriteOrder& sprites)
+{
+    m_partCount = 0;
+    if (Frame().Pixels() == nullptr)
+        return 0;
+    if (!NoteChanges(sprites))
         m_redrawAll = true;
     if (m_redrawAll) {
         m_parts[0] = MakeStageRect(0, 0, m_stage.Width(), m_stage.Height());
@@ -192,11 +230,11 @@ int CFrameComposer::Compose(CScene* scene)
     }
     const int k = m_scale;
     for (int i = 0; i < m_partCount; ++i) {
-        DrawPart(scene, m_parts[i]);
+        DrawPart(sprites, m_parts[i]);
         const StageRect& p = m_parts[i];
         m_deviceParts[i] = MakeStageRect(p.left * k, p.top * k, p.right * k, p.bottom * k);
     }
-    if (m_writingScale != kWritingInFrame)
-        WriteApart(scene);
+    if (m_writingScale > 0)
+        WriteApart(sprites);
     return m_partCount;
 }

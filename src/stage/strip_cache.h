@@ -7,6 +7,8 @@
 
 #include "stage/stage_geometry.h"
 
+class CPixelSurface;
+
 // The image kind that names a FIG resource; any other names a "DIB" resource.
 enum { kImageKindFig = 4 };
 
@@ -27,4 +29,7 @@ public:
     // dropped may get the same handle, and whoever compares handles to know
     // a picture unchanged compares this count too.
     virtual int32_t Entered() const = 0;
+    // The strip as plain pixels, which the frame composer draws from; null
+    // when the cache has none for it.
+    virtual const CPixelSurface* PixelsOf(StripHandle strip) const = 0;
 };

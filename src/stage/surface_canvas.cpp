@@ -1,11 +1,11 @@
 #include "stage/surface_canvas.h"
 
-#include "stage/surface_strips.h"
+#include "stage/strip_cache.h"
 
-void CSurfaceCanvas::DrawStrip(const CStripCache&, StripHandle strip, const StageRect& dst, int srcX, int srcY,
+void CSurfaceCanvas::DrawStrip(const CStripCache& cache, StripHandle strip, const StageRect& dst, int srcX, int srcY,
                                StripKeying keying)
 {
-    const CPixelSurface* picture = CSurfaceStrips::SurfaceOf(strip);
+    const CPixelSurface* picture = cache.PixelsOf(strip);
     StageRect area;
     if (picture == nullptr || !IntersectStageRect(&area, dst, m_clip))
         return;

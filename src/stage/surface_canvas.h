@@ -1,5 +1,5 @@
-// Where sprites draw on a platform without device bitmaps: a plain pixel
-// surface, clipped to one part of it. Its strips are pixel surfaces too.
+// Where the frame composer draws sprites: a plain pixel surface, clipped to
+// one part of it, drawn on from the strips' plain pixels (PixelsOf).
 #pragma once
 
 #include "core/pixel_surface.h"
@@ -10,7 +10,6 @@ class CSurfaceCanvas final : public CStageCanvas {
 public:
     CSurfaceCanvas(CPixelSurface* surface, const StageRect& clip) : m_surface(surface), m_clip(clip) {}
 
-    // Every strip comes from a CSurfaceStrips.
     void DrawStrip(const CStripCache& cache, StripHandle strip, const StageRect& dst, int srcX, int srcY,
                    StripKeying keying) override;
     // Lays picture over the canvas at (x, y) by its alpha (a writer's text),

@@ -16,6 +16,7 @@ public:
     StripHandle Held(int imageId) override { return Strip(imageId, kImageKindFig); }
     StageSize StripSize(StripHandle strip) const override;
     int32_t Entered() const override { return 0; }
+    const CPixelSurface* PixelsOf(StripHandle strip) const override { return SurfaceOf(strip); }
 
     static StripHandle AsStrip(const CPixelSurface* picture) { return reinterpret_cast<StripHandle>(picture); }
     static const CPixelSurface* SurfaceOf(StripHandle strip) { return reinterpret_cast<const CPixelSurface*>(strip); }

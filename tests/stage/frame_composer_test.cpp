@@ -1,11 +1,13 @@
-// The frame composed in plain pixels, as the browser draws it: sprites
+// The frame composed in plain pixels, as both platforms draw it: sprites
 // bottom first through their strips' keys, only what changed drawn again,
 // enlarged by whole pixels, the writing at the device's resolution within
-// its own sprite. Pictures are made in memory; no platform is involved.
+// its own sprite, apart, or left to the platform. Pictures are made in
+// memory; no platform is involved.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "stage/frame_composer.h"
 #include "stage/scene.h"
@@ -35,6 +37,12 @@ public:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 picture->Pixels()[y * width + x] = (x == 0 && y == 0) || x == width - 1 ? kKey : Colour(id, x, y);
+    }
+    // Changes a picture's pixel in place: no look of a sprite tells it.
+    void Paint(int id, int x, int y, uint32_t pixel)
+    {
+        CPixelSurface* picture = m_pictures.at(id).get();
+        picture->Pixels()[y * picture->Width() + x] = pixel;
     }
     const CPixelSurface* Picture(int id) const override
     {
@@ -106,6 +114,14 @@ public:
     }
 };
 
+// Sprites of several scenes in one drawing order, as an engine's registry keeps them.
+class SpriteList final : public CSpriteOrder {
+public:
+    int SpriteCount() const override { return static_cast<int>(sprites.size()); }
+    CSprite* SpriteAt(int index) const override { return sprites[index]; }
+    std::vector<CSprite*> sprites;
+};
+
 class FrameComposerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,13 +131,15 @@ protected:
     }
 
     // What the frame should show at device pixel (x, y): the topmost
-    // actor's own pixel that is not its key, else nothing.
+    // actor's own pixel that is not its key, else nothing. The actors are
+    // the list's when it has any, else the scene's.
     uint32_t Expected(int x, int y)
     {
         const int k = composer.Scale();
         const StagePoint p = {x / k, y / k};
-        for (int i = scene.GetSpriteCount() - 1; i >= 0; --i) {
-            CSprite* sprite = scene.GetSprite(i);
+        const bool listed = list.SpriteCount() > 0;
+        for (int i = (listed ? list.SpriteCount() : scene.GetSpriteCount()) - 1; i >= 0; --i) {
+            CSprite* sprite = listed ? list.SpriteAt(i) : scene.GetSprite(i);
             if (!sprite->IsShown() || !StageRectHolds(sprite->m_rect, p))
                 continue;
             const uint32_t pixel =
@@ -146,6 +164,7 @@ protected:
 
     Platform platform;
     Scene scene{&platform};
+    SpriteList list;
     CFrameComposer composer;
 };
 
@@ -269,6 +288,68 @@ TEST_F(FrameComposerTest, WritingApartLeavesTheFrameInStagePixelsAndWritesOverIt
     EXPECT_TRUE(composer.WritingChanged());
     EXPECT_TRUE(StageRectEmpty(composer.WritingArea()));
     EXPECT_EQ(Differing(), 0);
+}
+
+TEST_F(FrameComposerTest, AListAcrossScenesIsDrawnInItsOwnOrderAndEachSpriteKeepsItsIndex)
+{
+    Scene other(&platform);
+    Actor* low = scene.Add(1, 1, 4, 4, 10, 8);
+    Actor* high = scene.Add(2, 2, 8, 6, 12, 6);
+    // The other scene's sprite lies between the two of the first.
+    Actor* between = other.Add(1, 2, 6, 5, 12, 6);
+    list.sprites = {low, between, high};
+    ASSERT_TRUE(composer.Reserve(3));
+    ASSERT_TRUE(composer.Resize(32, 24, 2));
+    ASSERT_EQ(composer.Compose(list), 1) << "the first frame is drawn whole";
+    EXPECT_EQ(Differing(), 0);
+    EXPECT_TRUE(SameStageRect(composer.LookAt(1).m_rect, MakeStageRect(6, 5, 18, 11)));
+    EXPECT_FALSE(composer.LookAt(3).m_shown) << "beyond the list";
+
+    between->MoveTo(7, 5);
+    ASSERT_EQ(composer.Compose(list), 1) << "its old and new places overlap: one part";
+    EXPECT_TRUE(SameStageRect(composer.ChangedStagePart(0), MakeStageRect(6, 5, 19, 11)));
+    EXPECT_TRUE(SameStageRect(composer.ChangedPart(0), MakeStageRect(12, 10, 38, 22))) << "on the frame";
+    EXPECT_EQ(Differing(), 0);
+
+    // A list that loses its last sprite leaves its place.
+    list.sprites.pop_back();
+    ASSERT_EQ(composer.Compose(list), 1);
+    EXPECT_TRUE(SameStageRect(composer.ChangedStagePart(0), MakeStageRect(8, 6, 20, 12)));
+    EXPECT_EQ(Differing(), 0);
+}
+
+TEST_F(FrameComposerTest, AForgottenSpriteIsDrawnAgainThoughItsLookIsTheSame)
+{
+    scene.Add(1, 1, 4, 4, 10, 8);
+    Actor* other = scene.Add(2, 2, 20, 4, 12, 6);
+    ASSERT_TRUE(composer.Resize(40, 16, 1));
+    composer.Compose(&scene);
+    platform.pictures.Paint(2, 3, 2, OpaquePixel(1, 2, 3));
+    EXPECT_EQ(composer.Compose(&scene), 0) << "no look tells the new pixel";
+    EXPECT_NE(composer.Frame().At(23, 6), OpaquePixel(1, 2, 3));
+
+    composer.Forget(1);
+    composer.Forget(7); // no such sprite: nothing
+    ASSERT_EQ(composer.Compose(&scene), 1);
+    EXPECT_TRUE(SameStageRect(composer.ChangedStagePart(0), other->m_rect)) << "its place alone";
+    EXPECT_EQ(composer.Frame().At(23, 6), OpaquePixel(1, 2, 3));
+    EXPECT_EQ(Differing(), 0);
+    EXPECT_EQ(composer.Compose(&scene), 0) << "forgotten once";
+}
+
+TEST_F(FrameComposerTest, WritingLeftToThePlatformChangesThePartButNoPixelOfIt)
+{
+    Actor* writer = scene.Add(1, 1, 4, 4, 10, 8);
+    writer->m_box = MakeStageRect(1, 1, 8, 6);
+    ASSERT_TRUE(composer.Resize(24, 16, 2, CFrameComposer::kWritingOver));
+    composer.Compose(&scene);
+    writer->m_writes = true;
+    ASSERT_EQ(composer.Compose(&scene), 1) << "the platform writes over the part";
+    EXPECT_TRUE(SameStageRect(composer.ChangedStagePart(0), writer->m_rect));
+    EXPECT_EQ(Differing(), 0) << "no ink in the frame";
+    EXPECT_TRUE(StageRectEmpty(composer.WritingArea())) << "nothing written apart";
+    EXPECT_FALSE(composer.WritingChanged());
+    EXPECT_EQ(composer.Writing().Pixels(), nullptr);
 }
 
 TEST(SurfaceCanvas, AStripDrawnIntoAClipKeepsItsSourceAndItsOwnKey)
