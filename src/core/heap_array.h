@@ -65,6 +65,17 @@ public:
         m_room = room;
         return true;
     }
+    // Holds count records: those held stay, the new ones are zero bytes.
+    // False, as it was, when no memory is left.
+    bool Resize(size_t count)
+    {
+        if (!Reserve(count))
+            return false;
+        if (count > m_count)
+            memset(m_items + m_count, 0, (count - m_count) * sizeof(T));
+        m_count = count;
+        return true;
+    }
     // Adds item at the end, doubling the room when it is full. False, as it
     // was, when no memory is left.
     bool Append(const T& item)

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "base/growable_array.h"
+#include "core/heap_array.h"
 #include "engine/gdi_stage_platform.h"
 #include "engine/presentation.h"
 #include "engine/scene_kinds.h"
@@ -112,7 +112,7 @@ private:
     CEngineHost* m_host;
     StagePlace m_place; // the one mapping of stage pixels to the device
     CSpriteRegistry m_registry;
-    CGrowableArray<SceneHolder*> m_holders; // owned, each with its scene
+    CHeapArray<SceneHolder*> m_holders; // owned, each with its scene
     CSceneKinds m_kinds;
     CPresentation* m_presentation;  // owned; null when no memory was left for it
     PresenterMaker m_makePresenter; // the one a benchmark gave, or null

@@ -21,7 +21,7 @@
 #pragma once
 #include <windows.h>
 
-#include "base/growable_array.h"
+#include "core/heap_array.h"
 #include "engine/grouping.h"
 #include "engine/presentation.h"
 
@@ -89,14 +89,14 @@ private:
     const CSpriteRegistry& m_registry;
     PresenterMaker m_make; // a benchmark's, or null: this presentation's own backdrop presenters
     HWND m_curtain;
-    CGrowableArray<PoolWindow> m_pool; // windows owned
+    CHeapArray<PoolWindow> m_pool; // windows owned
     // The frame's scratch, grown with the registry and the pool so that a
     // frame allocates nothing.
-    CGrowableArray<GroupSource> m_sources;
-    CGrowableArray<SpriteGroup> m_groups;     // twice as many as sources
-    CGrowableArray<SpriteEntry*> m_members;
-    CGrowableArray<int> m_chains;             // twice as many as sources
-    CGrowableArray<RECT> m_windowRects;       // one per pool window
-    CGrowableArray<int> m_windowOrder;
-    CGrowableArray<PoolWindow> m_reordered;
+    CHeapArray<GroupSource> m_sources;
+    CHeapArray<SpriteGroup> m_groups;     // twice as many as sources
+    CHeapArray<SpriteEntry*> m_members;
+    CHeapArray<int> m_chains;             // twice as many as sources
+    CHeapArray<RECT> m_windowRects;       // one per pool window
+    CHeapArray<int> m_windowOrder;
+    CHeapArray<PoolWindow> m_reordered;
 };

@@ -1,7 +1,7 @@
 // The kinds of scene the engine can make by name. The first kind also stands
 // for every name that no kind has.
 #pragma once
-#include "base/growable_array.h"
+#include "core/heap_array.h"
 
 class CScene;
 class CSceneHost;
@@ -25,5 +25,5 @@ public:
     SceneFactory Find(const char* name) const;
 
 private:
-    CGrowableArray<SceneKind> m_kinds; // the names stay the caller's
+    CHeapArray<SceneKind> m_kinds; // the names stay the caller's
 };

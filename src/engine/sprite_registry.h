@@ -2,7 +2,7 @@
 // first is drawn lowest). The engine adds a scene's sprites as the scene
 // joins; the presentation reads them every frame.
 #pragma once
-#include "base/growable_array.h"
+#include "core/heap_array.h"
 #include "engine/sprite_entry.h"
 
 class CSpriteRegistry {
@@ -24,5 +24,5 @@ public:
     int IndexOf(const CSprite* sprite) const;
 
 private:
-    CGrowableArray<SpriteEntry*> m_entries; // owned
+    CHeapArray<SpriteEntry*> m_entries; // owned
 };

@@ -47,6 +47,14 @@ TEST(HeapArray, AllocateZeroesAndAppendKeepsEveryRecordAcrossGrowth)
     ASSERT_EQ(values.Count(), 5000u);
     for (uint32_t i = 0; i < 5000; ++i)
         ASSERT_EQ(values[i], i * 7) << i;
+    // Growing by Resize keeps what was held and zeroes the rest, also
+    // where an earlier, longer content left its bytes in the room.
+    ASSERT_TRUE(values.Resize(10));
+    ASSERT_TRUE(values.Resize(9000));
+    for (uint32_t i = 0; i < 10; ++i)
+        ASSERT_EQ(values[i], i * 7) << i;
+    for (uint32_t i = 10; i < 9000; ++i)
+        ASSERT_EQ(values[i], 0u) << i;
 }
 
 TEST(HeapArray, MoveLeavesTheSourceEmptyAndOneOwner)
