@@ -70,8 +70,8 @@ int main(int argc, char** argv)
         engine->SetPresentation(kPresentLayered);
     else if (argc > 1 && strcmp(argv[1], "backdrop") == 0)
         engine->SetPresentation(kPresentBackdrop);
-    engine->RegisterSceneKind("sled", [](CStagePlatform* platform, CSceneHost* host, int tag) -> CScene* {
-        return CreateDownhillScene(platform, host, tag);
+    engine->RegisterSceneKind("sled", [](CStagePlatform* platform, CSceneHost* host) -> CScene* {
+        return CreateDownhillScene(platform, host);
     });
     if (!engine->AddScene("sled") || engine->SceneCount() != 1) {
         printf("the downhill scene could not be created\n");

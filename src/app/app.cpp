@@ -17,9 +17,9 @@ namespace {
 
 // The scene kinds a command line may name. "sled" is the first, and so also
 // plays for any other name.
-CScene* CreateSledScene(CStagePlatform* platform, CSceneHost* host, int tag)
+CScene* CreateSledScene(CStagePlatform* platform, CSceneHost* host)
 {
-    return CreateDownhillScene(platform, host, tag);
+    return CreateDownhillScene(platform, host);
 }
 
 const SceneKind kSceneKinds[] = {

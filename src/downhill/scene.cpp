@@ -54,8 +54,8 @@ void CDownhillScene::SourcePathForFolder(const char* path, char* out, int size)
     out[n] = '\0';
 }
 
-CDownhillScene::CDownhillScene(CStagePlatform* platform, CSceneHost* host, int tag)
-    : CStageScene(platform, host, tag, kSceneName, SourcePath().text), m_stageX(0), m_stageY(0)
+CDownhillScene::CDownhillScene(CStagePlatform* platform, CSceneHost* host)
+    : CStageScene(platform, host, kSceneName, SourcePath().text), m_stageX(0), m_stageY(0)
 {
     SetStageOrigin();
 
@@ -121,9 +121,9 @@ StagePoint CDownhillScene::LaneStart(int x0, int y0, int* steps) const
     return p;
 }
 
-CDownhillScene* CreateDownhillScene(CStagePlatform* platform, CSceneHost* host, int tag)
+CDownhillScene* CreateDownhillScene(CStagePlatform* platform, CSceneHost* host)
 {
-    return new (std::nothrow) CDownhillScene(platform, host, tag);
+    return new (std::nothrow) CDownhillScene(platform, host);
 }
 
 MouseAnswer ClickRuleAnswer(SpriteMouse mouse)

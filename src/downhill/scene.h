@@ -39,7 +39,7 @@ enum {
 
 class CDownhillScene : public CStageScene {
 public:
-    CDownhillScene(CStagePlatform* platform, CSceneHost* host, int tag);
+    CDownhillScene(CStagePlatform* platform, CSceneHost* host);
     ~CDownhillScene() override;
 
     // Centres the stage on the usable screen (ScreenWidth() x ScreenHeight()).
@@ -68,10 +68,7 @@ public:
     int m_stageY;
 };
 
-// The tag the downhill scene is made with, on every platform.
-enum { kDownhillSceneTag = 10 };
-
-CDownhillScene* CreateDownhillScene(CStagePlatform* platform, CSceneHost* host, int tag);
+CDownhillScene* CreateDownhillScene(CStagePlatform* platform, CSceneHost* host);
 
 // The scene an actor plays in (every downhill actor is created by it).
 inline CDownhillScene* StageOf(const CSprite* actor)

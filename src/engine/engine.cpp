@@ -8,13 +8,6 @@
 #include "engine/show_monitor.h"
 #include "stage/sprite.h"
 
-namespace {
-
-// The scene tag the engine gives every scene it makes by name.
-enum { kEngineSceneTag = 10 };
-
-} // namespace
-
 CEngine::CEngine(HINSTANCE module, HWND mainWindow, CEngineHost* host)
     : m_host(host), m_presentation(nullptr), m_makePresenter(nullptr), m_setKey(SetLayeredWindowAttributes),
       m_module(module), m_mainWindow(mainWindow), m_platform(module)
@@ -50,7 +43,7 @@ int CEngine::AddScene(const char* sceneName)
     SceneHolder* holder = new (std::nothrow) SceneHolder{nullptr};
     if (holder == nullptr)
         return 0;
-    holder->m_scene = create(&m_platform, this, kEngineSceneTag);
+    holder->m_scene = create(&m_platform, this);
     if (holder->m_scene == nullptr) {
         // A scene that could not be created is not added at all.
         delete holder;

@@ -7,9 +7,9 @@ class CScene;
 class CSceneHost;
 class CStagePlatform;
 
-// Makes a scene of one kind: the platform it plays on, the host it reports
-// to and a tag.
-typedef CScene* (*SceneFactory)(CStagePlatform* platform, CSceneHost* host, int tag);
+// Makes a scene of one kind: the platform it plays on and the host it
+// reports to.
+typedef CScene* (*SceneFactory)(CStagePlatform* platform, CSceneHost* host);
 
 struct SceneKind {
     const char* m_name;

@@ -37,8 +37,8 @@ CHeapArray<char> FolderNameFromPath(const char* sourcePath)
     return CopyText(kUnknownFolder, sizeof kUnknownFolder - 1);
 }
 
-CScene::CScene(CStagePlatform* platform, CSceneHost* host, int tag)
-    : m_platform(platform), m_tag(tag), m_screenWidth(kNoScreenWidth), m_screenHeight(kNoScreenHeight),
+CScene::CScene(CStagePlatform* platform, CSceneHost* host)
+    : m_platform(platform), m_screenWidth(kNoScreenWidth), m_screenHeight(kNoScreenHeight),
       m_sprites(), m_cardShown(0), m_host(host), m_mouseCaptor(nullptr)
 {
     if (host != nullptr) {
@@ -102,9 +102,9 @@ int CScene::OpenCard()
     return 0;
 }
 
-CStageScene::CStageScene(CStagePlatform* platform, CSceneHost* host, int tag, const char* name,
+CStageScene::CStageScene(CStagePlatform* platform, CSceneHost* host, const char* name,
                          const char* sourcePath)
-    : CScene(platform, host, tag), m_folder()
+    : CScene(platform, host), m_folder()
 {
     m_name[0] = '\0';
     if (name != nullptr) {

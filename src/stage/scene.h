@@ -38,7 +38,7 @@ class CScene {
 public:
     // Without a host the scene plays on a usable screen of 640 x 480 until
     // told another (SetUsableScreen).
-    CScene(CStagePlatform* platform, CSceneHost* host, int tag);
+    CScene(CStagePlatform* platform, CSceneHost* host);
     virtual ~CScene();
     // Appends a sprite; the scene then owns it. Returns 0 when the list cannot
     // grow, and the caller keeps the sprite.
@@ -67,7 +67,6 @@ public:
     bool PointerOnStage(StagePoint* stage) const;
     // Plays on a screen of this usable size instead (tests).
     void SetUsableScreen(int width, int height);
-    int Tag() const { return m_tag; }
     // Whether the scene has asked for its card.
     int CardShown() const { return m_cardShown; }
 
@@ -76,7 +75,6 @@ protected:
 
 private:
     CStagePlatform* m_platform;
-    int32_t m_tag;
     int32_t m_screenWidth;
     int32_t m_screenHeight;
     CHeapArray<CSprite*> m_sprites; // owned; stepping order and drawing order (first = bottom)
@@ -89,7 +87,7 @@ class CStageScene : public CScene {
 public:
     // sourcePath: the path of the subclass's own source file, whose last
     // folder names the scene's folder ("downhill").
-    CStageScene(CStagePlatform* platform, CSceneHost* host, int tag, const char* name, const char* sourcePath);
+    CStageScene(CStagePlatform* platform, CSceneHost* host, const char* name, const char* sourcePath);
     ~CStageScene() override;
     int Tick() override;
     int OpenCard() override;

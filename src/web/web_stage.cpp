@@ -50,7 +50,7 @@ bool CWebStage::Layout(int width, int height, int dpi)
     const StageSize screen = {Smaller(width / scale, kLargestScreenWidth), Smaller(height / scale, kLargestScreenHeight)};
     if (m_scene == nullptr) {
         m_screen = screen;
-        m_scene = CreateDownhillScene(&m_platform, this, kDownhillSceneTag);
+        m_scene = CreateDownhillScene(&m_platform, this);
         if (m_scene == nullptr)
             return false;
     } else if (screen.cx != m_screen.cx || screen.cy != m_screen.cy) {

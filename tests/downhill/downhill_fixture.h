@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ClearDownhillFlags();
-        scene = CreateDownhillScene(&platform, nullptr, kDownhillSceneTag);
+        scene = CreateDownhillScene(&platform, nullptr);
         ASSERT_NE(scene, nullptr);
         UseScreen(1024, 740);
         // Every actor takes its place again on the stage of that screen.

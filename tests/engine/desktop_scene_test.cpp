@@ -488,7 +488,7 @@ TEST_F(OverDesktop, SpritesAcrossTheScreenEdgesShowTheDesktopAroundThem)
 // before the card shows, and while it is open only the card covers it.
 class CardScene : public CStageScene {
 public:
-    CardScene() : CStageScene(engine_fixture::TestPlatform(), nullptr, 10, "sled", "C:\\a\\downhill\\scene")
+    CardScene() : CStageScene(engine_fixture::TestPlatform(), nullptr, "sled", "C:\\a\\downhill\\scene")
     {
     }
 };

@@ -154,7 +154,7 @@ public:
 class TestScene : public CStageScene {
 public:
     explicit TestScene(const char* name, CStagePlatform* platform = TestPlatform())
-        : CStageScene(platform, nullptr, 10, name, "C:\\festling\\tests\\scene")
+        : CStageScene(platform, nullptr, name, "C:\\festling\\tests\\scene")
     {
     }
     int OpenCard() override

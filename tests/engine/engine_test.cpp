@@ -89,7 +89,7 @@ TEST_F(EngineTest, ScenesAreSteppedInTheOrderAddedAndTheirSpritesRegisteredAfter
 
 // Two kinds of scene, each a test scene named after its kind with one sprite.
 template <const char* kName>
-CScene* MakeKind(CStagePlatform* platform, CSceneHost* host, int)
+CScene* MakeKind(CStagePlatform* platform, CSceneHost* host)
 {
     TestScene* scene = new TestScene(kName, platform);
     // Kept only when it is the one the engine also installs, which the test checks.

@@ -211,7 +211,7 @@ TEST(SceneGeometry, SceneLaysItselfOutOnItsHostsStageScreen)
 {
     RecordingSceneHost host;
     TestScene scene("sled");
-    CStageScene hosted(engine_fixture::TestPlatform(), &host, 10, "sled", "C:\\a\\downhill\\scene");
+    CStageScene hosted(engine_fixture::TestPlatform(), &host, "sled", "C:\\a\\downhill\\scene");
     EXPECT_EQ(hosted.ScreenWidth(), 900);
     EXPECT_EQ(hosted.ScreenHeight(), 700);
     // Without a host: the stage itself, until it is told a screen.
@@ -225,7 +225,7 @@ TEST(SceneCard, OpenCardHidesTheSpritesHasThemRepaintedThenAsksForTheCardOnce)
     // CStageScene's own OpenCard, not the test scene's recording one.
     struct RealCardScene : public CStageScene {
         explicit RealCardScene(CSceneHost* host)
-            : CStageScene(engine_fixture::TestPlatform(), host, 10, "sled", "C:\\a\\downhill\\scene")
+            : CStageScene(engine_fixture::TestPlatform(), host, "sled", "C:\\a\\downhill\\scene")
         {
         }
         int Tick() override { return CStageScene::Tick(); }

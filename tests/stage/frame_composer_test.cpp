@@ -105,7 +105,7 @@ private:
 
 class Scene final : public CStageScene {
 public:
-    explicit Scene(CStagePlatform* platform) : CStageScene(platform, nullptr, 10, "sled", "C:\\a\\stage\\test") {}
+    explicit Scene(CStagePlatform* platform) : CStageScene(platform, nullptr, "sled", "C:\\a\\stage\\test") {}
     Actor* Add(int id, int picture, int x, int y, int width, int height)
     {
         Actor* actor = new Actor(this, id, picture, x, y, width, height);
