@@ -86,7 +86,7 @@ TEST(DownhillSourcePath, FolderComesOutWhateverTheSeparators)
         CDownhillScene::SourcePathForFolder(path, normal, sizeof normal);
         EXPECT_EQ(strchr(normal, '/'), nullptr) << path;
         CStageTestPlatform platform;
-        CStageScene stage(&platform, nullptr, 10, "sled", normal);
+        CStageScene stage(&platform, nullptr, "sled", normal);
         EXPECT_STREQ(stage.Folder(), "downhill") << path;
     }
 }
