@@ -3,9 +3,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <new>
-
 #include "base/gdi_scope.h"
+#include "core/heap_array.h"
 #include "graphics/blit.h"
 #include "graphics/frame_bitmaps.h"
 
@@ -45,15 +44,15 @@ bool GrabSettled(HBITMAP bitmap, int x, int y)
 {
     int width = GetBitmapWidth(bitmap), height = GetBitmapHeight(bitmap);
     size_t count = static_cast<size_t>(width) * height;
-    uint32_t* last = count ? new (std::nothrow) uint32_t[count] : nullptr;
-    uint32_t* now = count ? new (std::nothrow) uint32_t[count] : nullptr;
-    if (last == nullptr || now == nullptr || !ReadBits(bitmap, width, height, last)) {
+    CHeapArray<uint32_t> lastPixels, nowPixels;
+    if (!lastPixels.Allocate(count) || !nowPixels.Allocate(count) ||
+        !ReadBits(bitmap, width, height, lastPixels.Data())) {
         // Without room to compare, one grab is all that can be done.
-        delete[] last;
-        delete[] now;
         Grab(bitmap, x, y);
         return true;
     }
+    uint32_t* last = lastPixels.Data();
+    uint32_t* now = nowPixels.Data();
     const size_t bytes = count * sizeof *now;
     Grab(bitmap, x, y);
     DWORD start = GetTickCount();
@@ -74,7 +73,5 @@ bool GrabSettled(HBITMAP bitmap, int x, int y)
         else
             settled = tick - quietSince >= kSettleQuietMs;
     }
-    delete[] last;
-    delete[] now;
     return settled;
 }

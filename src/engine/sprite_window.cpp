@@ -5,7 +5,6 @@
 #include "base/gdi_scope.h"
 #include "base/rect_size.h"
 #include "core/resource_ids.h"
-#include "core/pointer_list.h"
 #include "engine/sprite_rect.h"
 #include "engine/show_monitor.h"
 #include "stage/sprite.h"
@@ -48,8 +47,8 @@ SpriteMouse SpriteMouseOf(UINT message)
 } // namespace
 
 CSpriteWindow::CSpriteWindow(CSpriteWindowHost* host, CPresenter* presenter)
-    : m_host(host), m_presenter(presenter), m_hwnd(nullptr), m_stageRect(), m_rect(), m_oldRect(), m_entries(nullptr),
-      m_entryCount(0), m_entryCapacity(0), m_changed(), m_changedCount(0)
+    : m_host(host), m_presenter(presenter), m_hwnd(nullptr), m_stageRect(), m_rect(), m_oldRect(), m_entries(),
+      m_entryCount(0), m_changed(), m_changedCount(0)
 {
 }
 
@@ -58,7 +57,6 @@ CSpriteWindow::~CSpriteWindow()
     // The window may outlive its object; it must not reach it any more.
     if (m_hwnd != nullptr && IsWindow(m_hwnd) && WindowOf(m_hwnd) == this)
         SetWindowLongPtrA(m_hwnd, 0, 0);
-    delete[] m_entries;
     delete m_presenter;
 }
 
@@ -134,14 +132,11 @@ void CSpriteWindow::ClearEntries()
 
 int CSpriteWindow::AddEntry(SpriteEntry* entry)
 {
-    // ClearEntries keeps the array; it grows only when full.
-    if (m_entryCount < m_entryCapacity) {
-        m_entries[m_entryCount++] = entry;
-        return 1;
-    }
-    if (!AppendPointer(m_entries, m_entryCount, entry))
+    // ClearEntries keeps the room; it grows only when full.
+    const size_t room = m_entries.Room();
+    if (static_cast<size_t>(m_entryCount) == room && !m_entries.Reserve(room == 0 ? 8 : 2 * room))
         return 0;
-    m_entryCapacity = m_entryCount;
+    m_entries[static_cast<size_t>(m_entryCount++)] = entry;
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "core/heap_array.h"
 #include "engine/presenter.h"
 #include "engine/stage_place.h"
 
@@ -112,9 +113,8 @@ private:
     RECT m_stageRect; // the group, stage pixels
     RECT m_rect;      // the window, device pixels
     RECT m_oldRect;
-    SpriteEntry** m_entries;  // drawing order, first = bottom
+    CHeapArray<SpriteEntry*> m_entries; // the first m_entryCount, drawing order, first = bottom
     int32_t m_entryCount;
-    int32_t m_entryCapacity;
     RECT m_changed[kMostChangedParts]; // in the group's canvas, stage pixels
     int32_t m_changedCount;
 };

@@ -1,7 +1,5 @@
 #include "engine/tile_grid.h"
 
-#include <new>
-
 #include "stage/sprite.h"
 #include "engine/sprite_entry.h"
 
@@ -29,8 +27,8 @@ RECT RectOf(const StageRect& r)
 } // namespace
 
 CTileGrid::CTileGrid(HINSTANCE module, HWND owner, CSpriteWindowHost* host, CPresentation* presentation)
-    : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_cells(nullptr), m_columns(0),
-      m_rows(0), m_gridOrigin(), m_made(nullptr), m_madeCount(0), m_changedCells(nullptr), m_spriteCount(0),
+    : m_module(module), m_owner(owner), m_host(host), m_presentation(presentation), m_cells(), m_columns(0),
+      m_rows(0), m_gridOrigin(), m_made(), m_madeCount(0), m_changedCells(), m_spriteCount(0),
       m_frame{nullptr, {0, 0}}
 {
 }
@@ -48,7 +46,7 @@ int CTileGrid::EnsureSprites(int count)
 
 int CTileGrid::Lay()
 {
-    if (m_cells != nullptr)
+    if (m_cells.Data() != nullptr)
         return 1;
     const StagePlace& place = m_host->Place();
     const SIZE screen = place.m_screen;
@@ -62,11 +60,8 @@ int CTileGrid::Lay()
     if (columns <= 0 || rows <= 0)
         return 0;
     const size_t cells = static_cast<size_t>(columns) * rows;
-    m_cells = new (std::nothrow) TileCell[cells]();
-    m_changedCells = new (std::nothrow) int[cells];
-    m_made = new (std::nothrow) CSpriteWindow*[cells];
     // The whole frame is composed on the next Present.
-    if (m_cells == nullptr || m_changedCells == nullptr || m_made == nullptr ||
+    if (!m_cells.Allocate(cells) || !m_changedCells.Allocate(cells) || !m_made.Allocate(cells) ||
         !m_composer.Resize(screen.cx, screen.cy, place.m_scale, CFrameComposer::kWritingOver)) {
         DropGrid(false);
         return 0;
@@ -87,12 +82,9 @@ void CTileGrid::DropGrid(bool destroyWindows)
         delete m_made[i];
     }
     m_madeCount = 0;
-    delete[] m_made;
-    delete[] m_cells;
-    delete[] m_changedCells;
-    m_made = nullptr;
-    m_cells = nullptr;
-    m_changedCells = nullptr;
+    m_made.Free();
+    m_cells.Free();
+    m_changedCells.Free();
     m_columns = m_rows = 0;
     m_frame.m_pixels = nullptr;
 }

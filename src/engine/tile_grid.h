@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "core/heap_array.h"
 #include "engine/presentation.h"
 #include "engine/sprite_window.h"
 #include "engine/tile_presenter.h"
@@ -76,13 +77,13 @@ private:
     // Deletes the window objects (destroying their windows when asked) and the grid.
     void DropGrid(bool destroyWindows);
 
-    TileCell* m_cells; // m_columns x m_rows
+    CHeapArray<TileCell> m_cells; // m_columns x m_rows
     int32_t m_columns;
     int32_t m_rows;
     POINT m_gridOrigin; // stage point of the first tile's top-left, at or before the screen's
-    CSpriteWindow** m_made;
+    CHeapArray<CSpriteWindow*> m_made; // window objects owned
     int32_t m_madeCount;
-    int* m_changedCells; // the cells changed this frame
+    CHeapArray<int> m_changedCells; // the cells changed this frame
     int32_t m_spriteCount; // of the last frame
     CFrameComposer m_composer;
     TileFrame m_frame; // the composer's frame, which every tile shows from

@@ -1,7 +1,5 @@
 #include "stage/frame_composer.h"
 
-#include <new>
-
 #include "stage/scene.h"
 #include "stage/sprite.h"
 #include "stage/surface_canvas.h"
@@ -22,15 +20,12 @@ private:
 } // namespace
 
 CFrameComposer::CFrameComposer()
-    : m_looks(nullptr), m_lookCount(0), m_lookCapacity(0), m_parts(), m_deviceParts(), m_partCount(0),
+    : m_looks(), m_lookCount(0), m_parts(), m_deviceParts(), m_partCount(0),
       m_redrawAll(true), m_scale(1), m_writingScale(kWritingInFrame), m_writingArea(), m_writingChanged(false)
 {
 }
 
-CFrameComposer::~CFrameComposer()
-{
-    delete[] m_looks;
-}
+CFrameComposer::~CFrameComposer() = default;
 
 bool CFrameComposer::Resize(int width, int height, int scale, int writingScale)
 {
@@ -77,17 +72,7 @@ void CFrameComposer::AddPart(const StageRect& part)
 
 bool CFrameComposer::Reserve(int count)
 {
-    if (count <= m_lookCapacity)
-        return true;
-    SpriteLook* grown = new (std::nothrow) SpriteLook[count];
-    if (grown == nullptr)
-        return false;
-    for (int i = 0; i < m_lookCount; ++i)
-        grown[i] = m_looks[i];
-    delete[] m_looks;
-    m_looks = grown;
-    m_lookCapacity = count;
-    return true;
+    return count <= 0 || m_looks.Reserve(static_cast<size_t>(count));
 }
 
 void CFrameComposer::Forget(int index)

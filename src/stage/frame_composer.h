@@ -12,6 +12,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "core/heap_array.h"
 #include "core/pixel_surface.h"
 #include "stage/stage_geometry.h"
 #include "stage/sprite_look.h"
@@ -86,9 +87,8 @@ private:
     void DrawPart(const CSpriteOrder& sprites, const StageRect& part);
     void WriteApart(const CSpriteOrder& sprites);
 
-    SpriteLook* m_looks; // owned; one per sprite of the last frame
+    CHeapArray<SpriteLook> m_looks; // room for every sprite; the first m_lookCount are the last frame's
     int32_t m_lookCount;
-    int32_t m_lookCapacity;
     StageRect m_parts[kMostParts];       // stage pixels
     StageRect m_deviceParts[kMostParts]; // the same on the frame
     int32_t m_partCount;
