@@ -162,7 +162,10 @@ class DisplayTest(unittest.TestCase):
     def title_window(self, desktop, k):
         """The title card's own window, where each group has one (the saved-screen presentation)."""
         found = []
-        ok = wait_until(lambda: found.extend(w for w in desktop.sprite_windows() if w[2:] == (282 * k, 155 * k))
+        # A window that grabs the screen behind it anew steps out of sight
+        # (left of the screen) for a moment: that is not where it shows.
+        ok = wait_until(lambda: found.extend(w for w in desktop.sprite_windows()
+                                             if w[2:] == (282 * k, 155 * k) and w[0] + w[2] > 0)
                         or bool(found), timeout=60, interval=0.2)
         self.assertTrue(ok, "no title card of %d x %d: %r" % (282 * k, 155 * k, desktop.sprite_windows()))
         return found[0]
@@ -254,7 +257,7 @@ class DisplayTest(unittest.TestCase):
                         main_window_seen.append(True)
                     windows = desktop.sprite_windows()
                     look.found = [g for g in windows if g[2:] == (stage_rect[2] - stage_rect[0],
-                                                                 stage_rect[3] - stage_rect[1])]
+                                                                 stage_rect[3] - stage_rect[1]) and g[0] + g[2] > 0]
                     return bool(look.found)
                 look.found = []
                 return look
