@@ -95,25 +95,26 @@ StageSize CImageCache::StripSize(StripHandle strip) const
     return size;
 }
 
-const CPixelSurface* CImageCache::PixelsOf(StripHandle strip) const
+const ImageCacheEntry* CImageCache::EntryOf(HBITMAP image) const
 {
-    const HBITMAP image = BitmapOf(strip);
     if (image == nullptr)
         return nullptr;
     for (int i = 0; i < m_capacity; ++i)
         if (m_entries[i].image == image)
-            return m_entries[i].pixels;
+            return &m_entries[i];
     return nullptr;
+}
+
+const CPixelSurface* CImageCache::PixelsOf(StripHandle strip) const
+{
+    const ImageCacheEntry* entry = EntryOf(BitmapOf(strip));
+    return entry != nullptr ? entry->pixels : nullptr;
 }
 
 const CKeyedStrip* CImageCache::KeyedOf(HBITMAP image) const
 {
-    if (image == nullptr)
-        return nullptr;
-    for (int i = 0; i < m_capacity; ++i)
-        if (m_entries[i].image == image)
-            return m_entries[i].keyed;
-    return nullptr;
+    const ImageCacheEntry* entry = EntryOf(image);
+    return entry != nullptr ? entry->keyed : nullptr;
 }
 
 void CImageCache::Promote(int key, HBITMAP image)

@@ -52,6 +52,9 @@ public:
     const ImageCacheEntry& EntryAt(int index) const { return m_entries[static_cast<size_t>(index)]; }
 
 private:
+    // The entry that holds image; null for an image the cache does not hold.
+    const ImageCacheEntry* EntryOf(HBITMAP image) const;
+
     CHeapArray<ImageCacheEntry> m_entries;
     int32_t m_capacity;
     HINSTANCE m_module;
