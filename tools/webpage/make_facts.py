@@ -9,6 +9,8 @@ import os
 import re
 import sys
 
+from whole_file import write_whole
+
 DEFINE = re.compile(r"^\s*#define\s+([A-Z][A-Z0-9_]*)\s+(-?\d+)\s*(?://.*)?$", re.MULTILINE)
 ENUM = re.compile(r"\benum\b[^{;]*\{([^}]*)\}", re.DOTALL)
 ENUMERATOR = re.compile(r"\b(k[A-Z]\w*)\s*=\s*(-?\d+)\s*(?:,|$)", re.MULTILINE)
@@ -47,17 +49,7 @@ def main():
              '"use strict";', "const FestlingFacts = Object.freeze({"]
     lines.extend(f"    {name}: {value}," for name, value in facts.items())
     lines.append("});")
-    temp = out_path + ".tmp"
-    try:
-        with open(temp, "w", encoding="utf-8", newline="\n") as f:
-            f.write("\n".join(lines) + "\n")
-        os.replace(temp, out_path)
-    except OSError as error:
-        if os.path.exists(temp):
-            os.remove(temp)
-        print(f"make_facts: {error}", file=sys.stderr)
-        return 1
-    return 0
+    return 0 if write_whole(out_path, ("\n".join(lines) + "\n").encode("utf-8"), "make_facts") else 1
 
 
 if __name__ == "__main__":

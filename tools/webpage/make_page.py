@@ -17,6 +17,8 @@ import os
 import re
 import sys
 
+from whole_file import write_whole
+
 LARGEST_PAGE = 512 * 1024
 # festling-card finds the message here in the page and writes another in its
 # place: the mark must stay as it is, and hold the only such attribute.
@@ -103,17 +105,7 @@ def main():
     if len(data) > LARGEST_PAGE:
         print(f"make_page: the page would be {len(data)} bytes, over {LARGEST_PAGE}", file=sys.stderr)
         return 1
-    temp = out_path + ".tmp"
-    try:
-        with open(temp, "wb") as f:
-            f.write(data)
-        os.replace(temp, out_path)
-    except OSError as error:
-        if os.path.exists(temp):
-            os.remove(temp)
-        print(f"make_page: {error}", file=sys.stderr)
-        return 1
-    return 0
+    return 0 if write_whole(out_path, data, "make_page") else 1
 
 
 if __name__ == "__main__":
